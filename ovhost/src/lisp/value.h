@@ -1,0 +1,205 @@
+// LISP values: a small tagged value that owns a reference to its heap object. Integers,
+// reals and nil live in the value itself; strings, conses and functions are shared,
+// reference-counted objects; symbols belong to their interpreter's symbol table.
+//
+// The dialect has dynamic scope and no destructive list operations, so values cannot form
+// cycles and reference counting frees everything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace ovhost::lisp {
+
+class Interp;
+
+enum class Type : std::uint8_t {
+  Nil,
+  Int,
+  Real,
+  Str,
+  Sym,
+  Cons,
+  Subr,        // built-in function
+  Usubr,       // function defined in LISP (defun, lambda)
+  External,    // function of a loaded module
+  Ename,       // entity name
+  PickSet,     // selection set
+  File,        // open file descriptor
+  CatchError,  // the error object of vl-catch-all-apply
+};
+
+// Base of every heap object. The count is not atomic: an interpreter lives on one thread.
+class Object {
+ public:
+  explicit Object(Type t) noexcept : type_(t) {}
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  Type type() const noexcept { return type_; }
+  void retain() noexcept { ++refs_; }
+  // Frees the object when the last reference goes; long chains are freed without recursion.
+  void release() noexcept;
+
+ private:
+  friend class Releaser;
+  std::uint32_t refs_ = 0;
+  Type type_;
+};
+
+class Symbol;
+
+class Value {
+ public:
+  Value() noexcept : type_(Type::Nil), bits_(0) {}
+  ~Value() {
+    if (owns()) o_->release();
+  }
+  Value(const Value& v) noexcept : type_(v.type_), bits_(v.bits_) {
+    if (owns()) o_->retain();
+  }
+  Value(Value&& v) noexcept : type_(v.type_), bits_(v.bits_) { v.type_ = Type::Nil; }
+  Value& operator=(const Value& v) noexcept {
+    Value copy(v);
+    swap(copy);
+    return *this;
+  }
+  Value& operator=(Value&& v) noexcept {
+    Value moved(std::move(v));
+    swap(moved);
+    return *this;
+  }
+  void swap(Value& v) noexcept {
+    std::swap(type_, v.type_);
+    std::swap(bits_, v.bits_);
+  }
+
+  static Value integer(std::int32_t i) noexcept {
+    Value v;
+    v.type_ = Type::Int;
+    v.i_ = i;
+    return v;
+  }
+  static Value real(double r) noexcept {
+    Value v;
+    v.type_ = Type::Real;
+    v.r_ = r;
+    return v;
+  }
+  static Value symbol(Symbol* s) noexcept {
+    Value v;
+    v.type_ = Type::Sym;
+    v.s_ = s;
+    return v;
+  }
+  // Takes a reference to an object (which starts with no references).
+  static Value object(Object* o) noexcept {
+    Value v;
+    if (!o) return v;
+    v.type_ = o->type();
+    v.o_ = o;
+    o->retain();
+    return v;
+  }
+
+  Type type() const noexcept { return type_; }
+  bool isNil() const noexcept { return type_ == Type::Nil; }
+  bool isCons() const noexcept { return type_ == Type::Cons; }
+  bool isList() const noexcept { return type_ == Type::Nil || type_ == Type::Cons; }
+  bool isNumber() const noexcept { return type_ == Type::Int || type_ == Type::Real; }
+  bool isFunction() const noexcept {
+    return type_ == Type::Subr || type_ == Type::Usubr || type_ == Type::External;
+  }
+
+  std::int32_t asInt() const noexcept { return i_; }
+  double asReal() const noexcept { return r_; }
+  // Int or Real as a double.
+  double asNumber() const noexcept { return type_ == Type::Int ? i_ : r_; }
+  Symbol* asSymbol() const noexcept { return s_; }
+  Object* asObject() const noexcept { return owns() ? o_ : nullptr; }
+  template <class T>
+  T* as() const noexcept {
+    return static_cast<T*>(o_);
+  }
+
+  // For conses; nil's car and cdr are nil.
+  const Value& car() const noexcept;
+  const Value& cdr() const noexcept;
+
+  // Identity (eq): same object, same symbol, or equal numbers of the same type.
+  bool eq(const Value& other) const noexcept;
+
+ private:
+  bool owns() const noexcept {
+    return type_ != Type::Nil && type_ != Type::Int && type_ != Type::Real && type_ != Type::Sym;
+  }
+  Type type_;
+  union {
+    std::uint64_t bits_;
+    std::int32_t i_;
+    double r_;
+    Object* o_;
+    Symbol* s_;
+  };
+};
+
+class StrObj final : public Object {
+ public:
+  explicit StrObj(std::u16string t) : Object(Type::Str), text(std::move(t)) {}
+  std::u16string text;
+};
+
+class ConsObj final : public Object {
+ public:
+  ConsObj(Value a, Value d) noexcept : Object(Type::Cons), car(std::move(a)), cdr(std::move(d)) {}
+  Value car;
+  Value cdr;
+};
+
+inline const Value& nilValue() noexcept {
+  static const Value nil;
+  return nil;
+}
+
+inline const Value& Value::car() const noexcept {
+  return type_ == Type::Cons ? static_cast<ConsObj*>(o_)->car : nilValue();
+}
+
+inline const Value& Value::cdr() const noexcept {
+  return type_ == Type::Cons ? static_cast<ConsObj*>(o_)->cdr : nilValue();
+}
+
+inline Value makeString(std::u16string text) { return Value::object(new StrObj(std::move(text))); }
+inline Value cons(Value a, Value d) { return Value::object(new ConsObj(std::move(a), std::move(d))); }
+inline const std::u16string& stringOf(const Value& v) noexcept { return v.as<StrObj>()->text; }
+
+// An interned symbol: its name in upper case and its value in its interpreter.
+class Symbol {
+ public:
+  explicit Symbol(std::u16string n) : name(std::move(n)) {}
+  std::u16string name;
+  Value value;
+  bool constant = false;  // nil, T and pi cannot be set
+};
+
+// Builds a proper list from the front.
+class ListBuilder {
+ public:
+  void add(Value v);
+  Value take() noexcept { return std::move(head_); }
+
+ private:
+  Value head_;
+  ConsObj* tail_ = nullptr;
+};
+
+// An entity or selection-set name: two words, as the host hands them out.
+class NameObj final : public Object {
+ public:
+  NameObj(Type t, std::int64_t a, std::int64_t b) noexcept : Object(t), words{a, b} {}
+  std::int64_t words[2];
+};
+
+}  // namespace ovhost::lisp

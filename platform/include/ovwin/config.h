@@ -1,0 +1,29 @@
+// Where the layer keeps what Windows keeps in the system: the registry hives, the Windows
+// folder and the drive mappings. Every place comes from an environment variable, with a
+// default under the user's XDG data folder; docs/configuration.md lists them.
+#pragma once
+
+#include <string>
+
+namespace ovwin::config {
+
+// OVWIN_ROOT, else $XDG_DATA_HOME/ovwin, else $HOME/.local/share/ovwin.
+std::string rootDir();
+
+// OVWIN_REGISTRY_DIR, else <root>/registry. One database file per hive lives here.
+std::string registryDir();
+
+// OVWIN_HKLM_WRITABLE set to 1: HKEY_LOCAL_MACHINE may be written.
+bool machineHiveWritable();
+
+// OVWIN_WINDOWS_DIR, else <root>/windows: where bare INI file names live.
+std::string windowsDir();
+
+// The POSIX folder of a drive letter: Z is "/", others OVWIN_DRIVE_<letter>, and C
+// defaults to <root>/drive_c. Empty when the letter is not mapped.
+std::string driveRoot(char16_t letter);
+
+// Creates a folder and its parents (mode 0700 for the ones it makes); false on failure.
+bool makeFolders(const std::string& path);
+
+}  // namespace ovwin::config

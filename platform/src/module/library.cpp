@@ -1,0 +1,314 @@
+// Library loading, module handles and the search order.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <mutex>
+
+#include "module_record.h"
+#include "ovwin/error.h"
+#include "ovwin/module.h"
+#include "ovwin/text.h"
+
+namespace ovwin {
+
+namespace {
+
+// Libraries load from inside other libraries' constructors, so the lock must be re-entrant.
+std::recursive_mutex& registryLock() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+std::list<std::unique_ptr<detail::ModuleRecord>>& records() {
+  static std::list<std::unique_ptr<detail::ModuleRecord>> r;
+  return r;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string canonical(const std::string& path) {
+  char buf[PATH_MAX];
+  if (::realpath(path.c_str(), buf)) return buf;
+  return path;
+}
+
+std::string currentFolder() {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof buf)) return buf;
+  return ".";
+}
+
+// Turns a Windows-style name into a POSIX path: both separators are accepted, and a "Z:"
+// drive prefix is the POSIX root.
+std::string posixName(std::u16string_view name) {
+  std::string s = toUtf8(name);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  if (s.size() >= 2 && (s[0] == 'Z' || s[0] == 'z') && s[1] == ':') s = s.substr(2);
+  return s;
+}
+
+detail::ModuleRecord* findByPath(const std::string& path, bool dataFile) {
+  for (auto& r : records()) {
+    if (r->path == path && r->dataFile == dataFile) return r.get();
+  }
+  return nullptr;
+}
+
+detail::ModuleRecord* executableRecord() {
+  std::lock_guard lock(registryLock());
+  static detail::ModuleRecord* exe = [] {
+    auto r = std::make_unique<detail::ModuleRecord>();
+    r->path = canonical("/proc/self/exe");
+    r->executable = true;
+    r->references = 1;
+    r->loader = ::dlopen(nullptr, RTLD_NOW);
+    detail::ModuleRecord* raw = r.get();
+    records().push_back(std::move(r));
+    return raw;
+  }();
+  return exe;
+}
+
+}  // namespace
+
+std::string executableFolder() {
+  const std::string exe = canonical("/proc/self/exe");
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos || slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::string findLibraryFile(std::u16string_view name) {
+  const std::string n = posixName(name);
+  if (n.empty()) return {};
+  if (n.find('/') != std::string::npos) {
+    const std::string full = n[0] == '/' ? n : currentFolder() + "/" + n;
+    return isRegularFile(full) ? full : std::string();
+  }
+  std::vector<std::string> folders = {executableFolder(), currentFolder()};
+  if (const char* path = std::getenv("PATH")) {
+    std::string_view rest(path);
+    while (!rest.empty()) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view entry = rest.substr(0, colon);
+      folders.emplace_back(entry.empty() ? "." : std::string(entry));
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (const std::string& folder : folders) {
+    const std::string full = folder + "/" + n;
+    if (isRegularFile(full)) return full;
+  }
+  return {};
+}
+
+namespace detail {
+
+ModuleRecord* recordOf(HMODULE module) {
+  if (!module) return executableRecord();
+  std::lock_guard lock(registryLock());
+  for (auto& r : records()) {
+    if (toHandle(r.get()) == module) return r.get();
+  }
+  return nullptr;
+}
+
+}  // namespace detail
+
+}  // namespace ovwin
+
+using ovwin::detail::ModuleRecord;
+using ovwin::detail::toHandle;
+
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) noexcept {
+  try {
+    if (!fileName || !*fileName) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    const bool asData = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE |
+                                  LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE)) != 0;
+    const std::string found = ovwin::findLibraryFile(ovwin::wideView(fileName));
+    if (found.empty()) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    const std::string path = ovwin::canonical(found);
+    std::lock_guard lock(ovwin::registryLock());
+    if (ModuleRecord* r = ovwin::findByPath(path, asData); r && (asData || r->loader)) {
+      ++r->references;
+      return toHandle(r);
+    }
+    if (asData) {
+      auto r = std::make_unique<ModuleRecord>();
+      r->path = path;
+      r->dataFile = true;
+      r->references = 1;
+      ModuleRecord* raw = r.get();
+      ovwin::records().push_back(std::move(r));
+      return toHandle(raw);
+    }
+    void* loader = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!loader) {
+      SetLastError(ERROR_BAD_EXE_FORMAT);
+      return nullptr;
+    }
+    // The library's constructors may already have made a placeholder for it.
+    ModuleRecord* r = ovwin::findByPath(path, false);
+    if (!r) {
+      auto made = std::make_unique<ModuleRecord>();
+      made->path = path;
+      r = made.get();
+      ovwin::records().push_back(std::move(made));
+    }
+    r->loader = loader;
+    r->references = 1;
+    return toHandle(r);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+HMODULE LoadLibraryW(LPCWSTR fileName) noexcept { return LoadLibraryExW(fileName, nullptr, 0); }
+
+BOOL FreeLibrary(HMODULE module) noexcept {
+  std::unique_ptr<ModuleRecord> dropped;
+  {
+    std::lock_guard lock(ovwin::registryLock());
+    auto& list = ovwin::records();
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const auto& r) { return toHandle(r.get()) == module; });
+    if (!module || it == list.end() || (*it)->executable || (*it)->references <= 0) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (--(*it)->references > 0) return TRUE;
+    dropped = std::move(*it);
+    list.erase(it);
+  }
+  // The library's destructors run outside the lock's bookkeeping but may call back in.
+  if (dropped->loader) ::dlclose(dropped->loader);
+  return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) noexcept {
+  ModuleRecord* r = ovwin::detail::recordOf(module);
+  if (!r || !name) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (!r->loader) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  void* sym = ::dlsym(r->loader, name);
+  if (!sym) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(sym);
+}
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) noexcept {
+  try {
+    if (!moduleName) return toHandle(ovwin::executableRecord());
+    const std::u16string_view name = ovwin::wideView(moduleName);
+    const std::string wanted = ovwin::posixName(name);
+    std::lock_guard lock(ovwin::registryLock());
+    for (auto& r : ovwin::records()) {
+      if (r->references <= 0) continue;
+      const std::size_t slash = r->path.rfind('/');
+      const std::string base = slash == std::string::npos ? r->path : r->path.substr(slash + 1);
+      if (r->path == wanted || base == wanted) return toHandle(r.get());
+    }
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module) noexcept {
+  try {
+    if (!module) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    *module = nullptr;
+    if (!(flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS)) {
+      HMODULE h = GetModuleHandleW(nameOrAddress);
+      if (!h) return FALSE;
+      if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) && nameOrAddress) {
+        std::lock_guard lock(ovwin::registryLock());
+        ++ovwin::detail::recordOf(h)->references;
+      }
+      *module = h;
+      return TRUE;
+    }
+    Dl_info info{};
+    if (!nameOrAddress || ::dladdr(reinterpret_cast<const void*>(nameOrAddress), &info) == 0 ||
+        !info.dli_fname) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return FALSE;
+    }
+    const std::string path = ovwin::canonical(info.dli_fname);
+    ModuleRecord* exe = ovwin::executableRecord();
+    if (path == exe->path) {
+      *module = toHandle(exe);
+      return TRUE;
+    }
+    std::lock_guard lock(ovwin::registryLock());
+    ModuleRecord* r = ovwin::findByPath(path, false);
+    if (!r) {
+      // Called from the library's own constructors, before its load has finished: keep a
+      // placeholder that the load then completes.
+      auto made = std::make_unique<ModuleRecord>();
+      made->path = path;
+      r = made.get();
+      ovwin::records().push_back(std::move(made));
+    }
+    if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT)) ++r->references;
+    *module = toHandle(r);
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) noexcept {
+  try {
+    ModuleRecord* r = ovwin::detail::recordOf(module);
+    if (!r) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    std::u16string p = ovwin::fromUtf8(r->path);
+    std::replace(p.begin(), p.end(), u'/', u'\\');
+    p = u"Z:" + p;
+    if (!fileName || size == 0) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return 0;
+    }
+    const std::size_t n = ovwin::wideCopy(fileName, size, p);
+    if (n < p.size()) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return size;
+    }
+    return static_cast<DWORD>(n);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}

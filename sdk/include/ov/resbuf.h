@@ -1,0 +1,70 @@
+// The host's result buffer, one node of a chain of typed values, and the value, status and
+// handler codes that travel with it.
+#pragma once
+
+#include <cstdint>
+
+#include "ovwin/types.h"
+
+// Value type codes.
+inline constexpr std::int16_t kResNone = 5000;
+inline constexpr std::int16_t kResReal = 5001;
+inline constexpr std::int16_t kResPoint2d = 5002;
+inline constexpr std::int16_t kResShort = 5003;
+inline constexpr std::int16_t kResAngle = 5004;
+inline constexpr std::int16_t kResText = 5005;
+inline constexpr std::int16_t kResEntityName = 5006;
+inline constexpr std::int16_t kResPickSet = 5007;
+inline constexpr std::int16_t kResOrient = 5008;
+inline constexpr std::int16_t kResPoint3d = 5009;
+inline constexpr std::int16_t kResLong = 5010;
+inline constexpr std::int16_t kResVoid = 5014;
+inline constexpr std::int16_t kResListBegin = 5016;
+inline constexpr std::int16_t kResListEnd = 5017;
+inline constexpr std::int16_t kResDottedPair = 5018;
+inline constexpr std::int16_t kResNil = 5019;
+inline constexpr std::int16_t kResT = 5021;
+
+// Host status codes.
+inline constexpr int kStatusNormal = 5100;
+inline constexpr int kStatusNone = 5000;
+inline constexpr int kStatusText = 5005;
+inline constexpr int kStatusError = -5001;
+inline constexpr int kStatusCancel = -5002;
+inline constexpr int kStatusRejected = -5003;
+inline constexpr int kStatusFail = -5004;
+inline constexpr int kStatusKeyword = -5005;
+
+// Handler return codes.
+inline constexpr int kFuncResult = 1;
+inline constexpr int kFuncError = 3;
+
+// An entity or selection-set name: two 64-bit words, opaque to a module.
+struct OvName {
+  std::int64_t words[2];
+};
+
+union OvResValue {
+  double real;
+  double point[3];
+  std::int16_t int16;
+  std::int32_t int32;
+  WCHAR* text;  // owned by the node; allocated with malloc, freed by ovutRelRb
+  std::int64_t name[2];
+};
+
+struct resbuf {
+  resbuf* next;
+  std::int16_t type;
+  OvResValue value;
+};
+
+// Whether a node of this type code holds a text that the node owns: kResText, and the
+// drawing-data item codes of text values (0-9, 100-102, 105, 300-309, 410-419, 430-439,
+// 470-479, 999-1009).
+constexpr bool ovResTypeHoldsText(int type) {
+  return type == kResText || (type >= 0 && type <= 9) || (type >= 100 && type <= 102) ||
+         type == 105 || (type >= 300 && type <= 309) || (type >= 410 && type <= 419) ||
+         (type >= 430 && type <= 439) || (type >= 470 && type <= 479) ||
+         (type >= 999 && type <= 1009);
+}
