@@ -1,0 +1,18 @@
+// Groups of host functions in LISP that the host defines in every document's interpreter,
+// beside the interpreter's own built-ins. Each group lives in its own file.
+#pragma once
+
+namespace ovhost::lisp {
+class Interp;
+}
+
+namespace ovhost {
+
+// wcmatch, through the host's wildcard matcher (wildcard.cpp).
+void registerWildcardBuiltins(lisp::Interp& interp);
+// rtos, angtos, angtof and distof, through the host's unit conversions (units.cpp).
+void registerUnitBuiltins(lisp::Interp& interp);
+// Driving and observing the desktop from scripts: key state, beeps (desktop_builtins.cpp).
+void registerDesktopBuiltins(lisp::Interp& interp);
+
+}  // namespace ovhost
