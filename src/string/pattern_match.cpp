@@ -1,0 +1,287 @@
+// The pattern matcher: recursive descent over the compiled code with greedy repetitions that
+// give back one character at a time, and the group texts of the last match.
+//
+// Plain backtracking takes time that grows with the text's length to the power of the
+// number of repetitions ('.*.*x' on a text without x). Most searches end long before that
+// matters, so a search starts plain and counts its steps; past a budget it starts again at
+// the same position remembering, for each continuation after a repetition, the positions
+// where that continuation has already failed. A continuation without back-references fails
+// or succeeds by position alone, so the search finds exactly what the plain one would.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "ovwin/crt.h"
+#include "string/pattern.h"
+#include "string/pattern_code.h"
+
+namespace vext {
+
+WCHAR groupTextBuffer[kGroupTextSize];
+
+namespace {
+
+using namespace pattern_detail;
+
+// Failed continuations, one bit per (slot, position); fixed storage, so a long text with
+// many repetitions remembers only the first positions of each slot's window.
+constexpr std::size_t kMemoBits = std::size_t{1} << 21;
+std::uint64_t memoBits[kMemoBits / 64];
+
+WCHAR upperOne(WCHAR c) noexcept {
+  return static_cast<WCHAR>(
+      reinterpret_cast<std::uintptr_t>(CharUpperW(reinterpret_cast<LPWSTR>(std::uintptr_t{c}))));
+}
+
+class Matcher {
+ public:
+  Matcher(const WCHAR* text, std::size_t length, bool ignoreCase) noexcept
+      : text_(text), length_(length), ignoreCase_(ignoreCase) {}
+
+  // The leftmost match at or after from.
+  bool search(std::size_t from, std::size_t& start, std::size_t& end) noexcept {
+    const std::size_t last = from == length_ ? length_ : length_ - 1;
+    budget_ = 4096 + 64 * (length_ - from + 1);
+    // A first item that is a character rules out every start where that character is not.
+    const bool literalStart = patternCode[0] == kPatChar && !ignoreCase_;
+    const std::u16string_view all(text_, length_);
+    std::size_t s = from;
+    while (s <= last) {
+      if (literalStart) {
+        s = all.find(static_cast<WCHAR>(patternCode[1]), s);
+        if (s == std::u16string_view::npos || s > last) return false;
+      }
+      if (run(0, s, end)) {
+        start = s;
+        return true;
+      }
+      if (aborted_) {
+        startRemembering(s);  // and the same start again
+        continue;
+      }
+      ++s;
+    }
+    return false;
+  }
+
+ private:
+  bool same(WCHAR a, WCHAR b) const noexcept {
+    return a == b || (ignoreCase_ && upperOne(a) == upperOne(b));
+  }
+
+  bool inClass(std::size_t pc, WCHAR c) const noexcept {
+    const std::size_t endPc = pc + 1 + (patternCode[pc + 1] & 0xFFu);
+    for (std::size_t i = pc + 2; i < endPc;) {
+      if (patternCode[i] == kPatRange) {
+        if (c >= patternCode[i + 1] && c <= patternCode[i + 2]) return true;
+        i += 3;
+      } else {
+        if (c == patternCode[i]) return true;
+        ++i;
+      }
+    }
+    return false;
+  }
+
+  // One item that is not a repetition, at pos; next receives where it ended.
+  bool one(std::size_t pc, std::size_t pos, std::size_t& next) noexcept {
+    next = pos;
+    switch (patternCode[pc]) {
+      case kPatChar:
+        if (pos >= length_ || !same(text_[pos], patternCode[pc + 1])) return false;
+        next = pos + 1;
+        return true;
+      case kPatTextStart:
+        return pos == 0;
+      case kPatTextEnd:
+        return pos == length_;
+      case kPatAny:
+        if (pos >= length_) return false;
+        next = pos + 1;
+        return true;
+      case kPatClass:
+      case kPatNotClass:
+        if (pos >= length_ || inClass(pc, text_[pos]) != (patternCode[pc] == kPatClass)) {
+          return false;
+        }
+        next = pos + 1;
+        return true;
+      case kPatGroupOpen:
+      case kPatGroupClose: {
+        const std::uint16_t n = patternCode[pc + 1];
+        if (n >= 1 && n < kGroupSlots) {
+          (patternCode[pc] == kPatGroupOpen ? groupStart : groupEnd)[n] =
+              static_cast<std::int32_t>(pos);
+        }
+        return true;
+      }
+      case kPatBackRef:
+        return backReference(patternCode[pc + 1], pos, next);
+      case kPatStop:  // the empty item of a repetition after a skipped "^" or "$"
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The text the group last captured, again at pos. Offsets that do not span a piece of this
+  // text (an end before the start, left by an earlier attempt) capture the empty string.
+  bool backReference(std::uint16_t n, std::size_t pos, std::size_t& next) noexcept {
+    if (n >= kGroupSlots) return false;
+    const std::int32_t s = groupStart[n];
+    const std::int32_t e = groupEnd[n];
+    if (s < 0 || e <= s || static_cast<std::size_t>(e) > length_) return true;
+    const auto count = static_cast<std::size_t>(e - s);
+    if (count > length_ - pos) return false;
+    const int diff = ignoreCase_ ? _wcsnicmp(text_ + s, text_ + pos, count)
+                                 : wcsncmp(text_ + s, text_ + pos, count);
+    if (diff != 0) return false;
+    next = pos + count;
+    return true;
+  }
+
+  bool step() noexcept {
+    if (aborted_) return false;
+    if (!remembering_ && memoSlotCount > 0 && ++steps_ > budget_) {
+      aborted_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  // The code from pc at pos, to its final kPatStop; end receives where the match ended.
+  bool run(std::size_t pc, std::size_t pos, std::size_t& end) noexcept {
+    for (;;) {
+      if (!step()) return false;
+      const std::uint16_t word = patternCode[pc];
+      if (word == kPatStop) {
+        end = pos;
+        return true;
+      }
+      std::size_t next = pos;
+      if (!isRepetition(word)) {
+        if (!one(pc, pos, next)) return false;
+        pos = next;
+        pc += itemWords(pc);
+        continue;
+      }
+      const std::size_t item = pc + 1;
+      const std::size_t rest = item + itemWords(item) + 1;
+      if (word == kPatOptional) {
+        if (one(item, pos, next)) pos = next;  // once taken, never given back
+        pc = rest;
+        continue;
+      }
+      std::size_t lowest = pos;
+      if (word == kPatPlus) {
+        if (!one(item, pos, next)) return false;
+        lowest = pos = next;
+      }
+      // An item that matched without consuming anything would match there forever.
+      while (pos < length_ && one(item, pos, next) && next != pos) {
+        if (!step()) return false;
+        pos = next;
+      }
+      for (std::size_t q = pos + 1; q-- > lowest;) {
+        if (failedBefore(rest, q)) continue;
+        if (run(rest, q, end)) return true;
+        if (aborted_) return false;
+        rememberFailure(rest, q);
+      }
+      return false;
+    }
+  }
+
+  void startRemembering(std::size_t from) noexcept {
+    aborted_ = false;
+    remembering_ = true;
+    memoFrom_ = from;
+    memoWindow_ = std::min(length_ - from + 1, kMemoBits / memoSlotCount);
+    std::memset(memoBits, 0, (memoSlotCount * memoWindow_ + 63) / 64 * sizeof(std::uint64_t));
+  }
+
+  // The bit of a continuation at a position, or false when it has none.
+  bool memoIndex(std::size_t rest, std::size_t q, std::size_t& index) const noexcept {
+    if (!remembering_ || memoSlot[rest] == kNoSlot || q < memoFrom_) return false;
+    if (q - memoFrom_ >= memoWindow_) return false;
+    index = memoSlot[rest] * memoWindow_ + (q - memoFrom_);
+    return true;
+  }
+
+  bool failedBefore(std::size_t rest, std::size_t q) const noexcept {
+    std::size_t i = 0;
+    return memoIndex(rest, q, i) && (memoBits[i / 64] >> (i % 64) & 1u);
+  }
+
+  void rememberFailure(std::size_t rest, std::size_t q) noexcept {
+    std::size_t i = 0;
+    if (memoIndex(rest, q, i)) memoBits[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+
+  const WCHAR* text_;
+  std::size_t length_;
+  bool ignoreCase_;
+  std::size_t steps_ = 0;
+  std::size_t budget_ = 0;
+  bool aborted_ = false;
+  bool remembering_ = false;
+  std::size_t memoFrom_ = 0;
+  std::size_t memoWindow_ = 0;
+};
+
+}  // namespace
+
+int matchPatternSized(const WCHAR* text, std::size_t length, std::size_t from, std::int32_t* start,
+                      std::int32_t* end, bool ignoreCase) noexcept {
+  if (!codeValid || !text || from > length) return 0;
+  // Offsets are 32-bit.
+  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return 0;
+  Matcher matcher(text, length, ignoreCase);
+  std::size_t s = 0;
+  std::size_t e = 0;
+  if (!matcher.search(from, s, e)) return 0;
+  if (start) *start = static_cast<std::int32_t>(s);
+  if (end) *end = static_cast<std::int32_t>(e);
+  return 1;
+}
+
+int matchPattern(const WCHAR* text, const WCHAR* from, std::int32_t* start, std::int32_t* end,
+                 bool ignoreCase) noexcept {
+  if (!text || !from || from < text) return 0;
+  const auto offset = static_cast<std::size_t>(from - text);
+  std::size_t length = offset;
+  while (text[length])
+    ++length;
+  return matchPatternSized(text, length, offset, start, end, ignoreCase);
+}
+
+const WCHAR* groupText(const WCHAR* text, int n) noexcept {
+  if (n < 1) return text;
+  std::fill(std::begin(groupTextBuffer), std::end(groupTextBuffer), u'\0');
+  if (!text || n >= static_cast<int>(kGroupSlots)) return groupTextBuffer;
+  const std::int32_t s = groupStart[n];
+  const std::int32_t e = groupEnd[n];
+  if (s < 0 || e <= s) return groupTextBuffer;
+  // The offsets may belong to another text; never read past this one's terminator.
+  for (std::int32_t i = 0; i < s; ++i) {
+    if (!text[i]) return groupTextBuffer;
+  }
+  const std::size_t most =
+      std::min<std::size_t>(static_cast<std::size_t>(e - s), kGroupTextSize - 1);
+  for (std::size_t i = 0; i < most && text[s + i]; ++i)
+    groupTextBuffer[i] = text[s + i];
+  return groupTextBuffer;
+}
+
+std::u16string_view groupSpan(const WCHAR* text, std::size_t length, int n) noexcept {
+  if (!text) return {};
+  if (n < 1) return {text, length};
+  if (n >= static_cast<int>(kGroupSlots)) return {};
+  const std::int32_t s = groupStart[n];
+  const std::int32_t e = groupEnd[n];
+  if (s < 0 || e <= s || static_cast<std::size_t>(e) > length) return {};
+  return {text + s, static_cast<std::size_t>(e - s)};
+}
+
+}  // namespace vext
