@@ -201,10 +201,14 @@ TEST(PatternMatch, RepeatedEmptyItemsEnd) {
     int end;
   };
   const Case cases[] = {
-      {u"\\(*a\\)", u"ba", 1, 2},      {u"a$*", u"ba", 1, 2},           {u"a^+b", u"ab", 0, 2},
-      {u"\\(\\)*x", u"yx", 1, 2},      {u"\\(b*\\)\\1*c", u"ac", 1, 2},  // a back-reference to an
-                                                                         // empty capture
-      {u"\\(b*\\)\\1+c", u"ac", 1, 2}, {u"\\(\\)*", u"", 0, 0},
+      {u"\\(*a\\)", u"ba", 1, 2},
+      {u"a$*", u"ba", 1, 2},
+      {u"a^+b", u"ab", 0, 2},
+      {u"\\(\\)*x", u"yx", 1, 2},
+      {u"\\(b*\\)\\1*c", u"ac", 1, 2},  // a back-reference to an
+                                        // empty capture
+      {u"\\(b*\\)\\1+c", u"ac", 1, 2},
+      {u"\\(\\)*", u"", 0, 0},
   };
   for (const Case& c : cases) {
     const Found f = find(c.pattern, c.text);
