@@ -205,8 +205,8 @@ TEST(PatternMatch, RepeatedEmptyItemsEnd) {
       {u"a$*", u"ba", 1, 2},
       {u"a^+b", u"ab", 0, 2},
       {u"\\(\\)*x", u"yx", 1, 2},
-      {u"\\(b*\\)\\1*c", u"ac", 1, 2},  // a back-reference to an
-                                        // empty capture
+      // A back-reference to an empty capture, repeated.
+      {u"\\(b*\\)\\1*c", u"ac", 1, 2},
       {u"\\(b*\\)\\1+c", u"ac", 1, 2},
       {u"\\(\\)*", u"", 0, 0},
   };
