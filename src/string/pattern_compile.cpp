@@ -190,30 +190,42 @@ class Compiler {
   int openedCount_ = 0;
 };
 
-// Gives every continuation after a repetition whose rest has no back-reference a slot.
+// Gives a slot to every continuation after a repetition whose outcome depends on the
+// position alone and whose skipping nobody could notice: one without a back-reference,
+// without a group mark that a back-reference reads, and without a group mark inside a "*"
+// (which a successful match may pass without writing, leaving what a failed attempt wrote).
 void assignMemoSlots() noexcept {
   std::fill(std::begin(memoSlot), std::end(memoSlot), kNoSlot);
   memoSlotCount = 0;
-  // Continuations, found front to back; whether a back-reference follows, back to front.
-  std::size_t rests[kPatternCodeWords];
-  std::size_t restCount = 0;
-  std::size_t backRefAt = 0;
-  bool anyBackRef = false;
-  std::size_t pc = 0;
-  while (patternCode[pc] != kPatStop) {
-    const std::uint16_t word = patternCode[pc];
-    if (isRepetition(word)) {
-      if (patternCode[pc + 1] == kPatBackRef) anyBackRef = true, backRefAt = pc;
-      pc += 1 + itemWords(pc + 1) + 1;
-      rests[restCount++] = pc;
-    } else {
-      if (word == kPatBackRef) anyBackRef = true, backRefAt = pc;
-      pc += itemWords(pc);
-    }
+  std::uint16_t referenced = 0;  // bit n: some back-reference reads group n
+  for (std::size_t pc = 0; patternCode[pc] != kPatStop;) {
+    const std::size_t item = isRepetition(patternCode[pc]) ? pc + 1 : pc;
+    if (patternCode[item] == kPatBackRef) referenced |= 1u << patternCode[item + 1];
+    pc = item + itemWords(item) + (item == pc ? 0 : 1);
   }
-  for (std::size_t i = 0; i < restCount; ++i) {
-    if (anyBackRef && rests[i] <= backRefAt) continue;
-    memoSlot[rests[i]] = static_cast<std::uint8_t>(memoSlotCount++);
+  // Whether the code from each element on is free of all three, back to front.
+  std::size_t starts[kPatternCodeWords];
+  std::size_t count = 0;
+  for (std::size_t pc = 0; patternCode[pc] != kPatStop;) {
+    starts[count++] = pc;
+    const std::size_t item = isRepetition(patternCode[pc]) ? pc + 1 : pc;
+    pc = item + itemWords(item) + (item == pc ? 0 : 1);
+  }
+  bool clean = true;
+  for (std::size_t i = count; i-- > 0;) {
+    const std::size_t pc = starts[i];
+    const bool repeated = isRepetition(patternCode[pc]);
+    const std::size_t item = repeated ? pc + 1 : pc;
+    const std::uint16_t kind = patternCode[item];
+    const bool mark = kind == kPatGroupOpen || kind == kPatGroupClose;
+    // The continuation after this element is what follows it: clean as it stands now.
+    if (repeated && clean) {
+      memoSlot[item + itemWords(item) + 1] = static_cast<std::uint8_t>(memoSlotCount++);
+    }
+    if (kind == kPatBackRef || (mark && (referenced >> patternCode[item + 1] & 1u)) ||
+        (mark && patternCode[pc] == kPatStar)) {
+      clean = false;
+    }
   }
 }
 

@@ -29,6 +29,16 @@ using namespace pattern_detail;
 constexpr std::size_t kMemoBits = std::size_t{1} << 21;
 std::uint64_t memoBits[kMemoBits / 64];
 
+// What one search learnt about runs and failed ranges, stamped with that search's number so
+// that nothing needs clearing between searches. Runs are kept per repetition, ranges per slot.
+std::uint64_t searchCount = 0;
+std::uint64_t runGeneration[kPatternCodeWords];
+std::size_t runFrom[kPatternCodeWords];
+std::size_t runEnd[kPatternCodeWords];
+std::uint64_t rangeGeneration[kPatternCodeWords];
+std::size_t rangeLow[kPatternCodeWords];
+std::size_t rangeHigh[kPatternCodeWords];
+
 WCHAR upperOne(WCHAR c) noexcept {
   return static_cast<WCHAR>(
       reinterpret_cast<std::uintptr_t>(CharUpperW(reinterpret_cast<LPWSTR>(std::uintptr_t{c}))));
@@ -37,7 +47,7 @@ WCHAR upperOne(WCHAR c) noexcept {
 class Matcher {
  public:
   Matcher(const WCHAR* text, std::size_t length, bool ignoreCase) noexcept
-      : text_(text), length_(length), ignoreCase_(ignoreCase) {}
+      : text_(text), length_(length), ignoreCase_(ignoreCase), generation_(++searchCount) {}
 
   // The leftmost match at or after from.
   bool search(std::size_t from, std::size_t& start, std::size_t& end) noexcept {
@@ -178,19 +188,91 @@ class Matcher {
         if (!one(item, pos, next)) return false;
         lowest = pos = next;
       }
-      // An item that matched without consuming anything would match there forever.
-      while (pos < length_ && one(item, pos, next) && next != pos) {
-        if (!step()) return false;
-        pos = next;
+      std::size_t furthest = pos;
+      if (!furthestPoint(pc, item, pos, furthest)) return false;
+      return runRestFrom(rest, lowest, furthest, end);
+    }
+  }
+
+  // Where repeating the item from pos stops. An item of one character stops at the first
+  // character it does not match, so a start inside a run already measured stops where that
+  // run stopped; an item that matched without consuming anything would match there forever,
+  // so it ends the repetition.
+  bool furthestPoint(std::size_t pc, std::size_t item, std::size_t pos, std::size_t& furthest) {
+    const std::uint16_t kind = patternCode[item];
+    const bool single =
+        kind == kPatChar || kind == kPatAny || kind == kPatClass || kind == kPatNotClass;
+    const bool known = single && runGeneration[pc] == generation_;
+    const std::size_t from = pos;
+    std::size_t next = pos;
+    if (kind == kPatAny) pos = length_;
+    while (pos < length_) {
+      if (known && pos >= runFrom[pc] && pos <= runEnd[pc]) {
+        pos = runEnd[pc];
+        break;
       }
-      for (std::size_t q = pos + 1; q-- > lowest;) {
-        if (failedBefore(rest, q)) continue;
+      if (!one(item, pos, next) || next == pos) break;
+      if (!step()) return false;
+      pos = next;
+    }
+    if (single) {
+      runGeneration[pc] = generation_;
+      runFrom[pc] = from;
+      runEnd[pc] = pos;
+    }
+    furthest = pos;
+    return true;
+  }
+
+  // The rest of the code after a repetition, at furthest, then one character earlier, and so
+  // on down to lowest.
+  bool runRestFrom(std::size_t rest, std::size_t lowest, std::size_t furthest,
+                   std::size_t& end) noexcept {
+    for (std::size_t q = furthest;;) {
+      std::size_t low = 0;
+      if (inFailedRange(rest, q, low)) {
+        if (low <= lowest) break;
+        q = low - 1;
+        continue;
+      }
+      if (!failedBefore(rest, q)) {
         if (run(rest, q, end)) return true;
         if (aborted_) return false;
         rememberFailure(rest, q);
       }
-      return false;
+      if (q == lowest) break;
+      --q;
     }
+    addFailedRange(rest, lowest, furthest);
+    return false;
+  }
+
+  // Besides the bits, each slot keeps one range of positions where its continuation failed,
+  // which a search over the same run skips at once. Within one search every continuation
+  // that ran to its end failed (a success ends the search), so the ranges need no budget.
+  bool inFailedRange(std::size_t rest, std::size_t q, std::size_t& low) const noexcept {
+    const std::uint8_t slot = memoSlot[rest];
+    if (slot == kNoSlot || rangeGeneration[slot] != generation_) return false;
+    if (q < rangeLow[slot] || q > rangeHigh[slot]) return false;
+    low = rangeLow[slot];
+    return true;
+  }
+
+  void addFailedRange(std::size_t rest, std::size_t low, std::size_t high) noexcept {
+    const std::uint8_t slot = memoSlot[rest];
+    if (slot == kNoSlot) return;
+    if (rangeGeneration[slot] == generation_ && low <= rangeHigh[slot] + 1 &&
+        rangeLow[slot] <= high + 1) {
+      rangeLow[slot] = std::min(low, rangeLow[slot]);
+      rangeHigh[slot] = std::max(high, rangeHigh[slot]);
+      return;
+    }
+    if (rangeGeneration[slot] == generation_ && high - low < rangeHigh[slot] - rangeLow[slot]) {
+      return;  // keeps the wider one
+    }
+    rangeGeneration[slot] = generation_;
+    rangeLow[slot] = low;
+    rangeHigh[slot] = high;
   }
 
   void startRemembering(std::size_t from) noexcept {
@@ -228,6 +310,7 @@ class Matcher {
   bool remembering_ = false;
   std::size_t memoFrom_ = 0;
   std::size_t memoWindow_ = 0;
+  std::uint64_t generation_;
 };
 
 }  // namespace

@@ -288,6 +288,32 @@ TEST(PatternMatch, BackReferenceInsideItsOwnGroupStaysInTheText) {
   EXPECT_LE(f.end, 7);
 }
 
+TEST(PatternMatch, LaterStartsReuseRunsAndFailuresOfEarlierOnes) {
+  // Each search's starts share what earlier starts measured; the matches must be those of
+  // plain backtracking.
+  struct Case {
+    const char16_t* pattern;
+    const char16_t* text;
+    int start;
+    int end;
+  };
+  const Case cases[] = {
+      {u"[a-c]*d", u"abcabce abd", 8, 11}, {u"x[a-c]*c", u"xabcabcq", 0, 7},
+      {u"a*a*b", u"aaaxaab", 4, 7},        {u"[^ ]*[^ ]*z", u"ab cd ez", 6, 8},
+      {u".*.*q.", u"aqbqc", 0, 5},         {u"b+a*c", u"bbabbaac", 3, 8},
+      {u"\\(a*\\)b*c", u"aabbaaac", 4, 8},
+  };
+  for (const Case& c : cases) {
+    const Found f = find(c.pattern, c.text);
+    EXPECT_TRUE(f.matched) << u8(c.pattern);
+    EXPECT_EQ(f.start, c.start) << u8(c.pattern);
+    EXPECT_EQ(f.end, c.end) << u8(c.pattern);
+  }
+  ASSERT_TRUE(find(u"\\(a*\\)b*c", u"aabbaaac").matched);
+  EXPECT_EQ(groupStart[1], 4);
+  EXPECT_EQ(groupEnd[1], 7);
+}
+
 TEST(PatternMatch, ManyRepetitionsOnALongTextFindTheSameMatch) {
   // Backtracking alone would take about n^3/6 steps before the first start fails.
   const std::u16string text = u"x" + std::u16string(1500, u'a') + u"qxaaay";
