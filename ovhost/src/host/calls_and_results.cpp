@@ -53,6 +53,9 @@ OV_HOST_API int ovedDefun(const WCHAR* name, int code) noexcept {
   LoadedModule* module = nullptr;
   if (!name || !*name || code < 0 || !ovhost::definitionContext(doc, module)) return kStatusError;
   try {
+    for (const std::u16string& refused : ovhost::hostState()->refusedDefinitions) {
+      if (ovwin::equalNoCase(refused, name)) return kStatusError;
+    }
     std::u16string upper(name);
     for (char16_t& c : upper) c = ovwin::upperUnit(c);
     auto fn = std::make_shared<ovhost::ExternalFunctionImpl>(*ovhost::hostState(), *module, code,

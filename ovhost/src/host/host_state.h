@@ -173,6 +173,8 @@ struct HostState {
   AppServices appServices;
   std::u16string output;
   DocumentId nextDocumentId = 1;
+  // Names whose definition the host refuses (tests: a row that cannot be defined).
+  std::vector<std::u16string> refusedDefinitions;
 
   Document* find(DocumentId id) const;
   LoadedModule* findModule(std::u16string_view name) const;

@@ -65,6 +65,18 @@ TEST_F(EntryTest, FunctionCodesAreTablePositions) {
   for (const auto& [key, fn] : d->functions) EXPECT_NE(fn->handler, nullptr) << key.second;
 }
 
+TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
+  host_->state().refusedDefinitions = {u"VEXT-HELP"};
+  const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
+  const ovhost::Document* d = host_->state().find(second);
+  const ovhost::LoadedModule* m = host_->state().modules.front().get();
+  EXPECT_EQ(d->functions.size(), 49u);
+  EXPECT_EQ(d->functions.count({m, 13}), 0u);
+  EXPECT_EQ(d->functions.at({m, 14})->name(), u"VEXT-HELP-TRAP");
+  EXPECT_EQ(host_->eval(second, u"(type VEXT-HELP)").value, u"nil");
+  EXPECT_EQ(host_->eval(second, u"(VEXT-UTIL-VER)").value, u"1.38");
+}
+
 TEST_F(EntryTest, OtherMessagesAnswerZeroAndChangeNothing) {
   const vext::VextDocVarsNode* head = vext::documentRecords.head();
   const HMODULE library = vext::resourceLibrary;
@@ -98,6 +110,18 @@ TEST_F(EntryTest, ReporterPrintsThroughMessageOneAndRestoresTheResourceModule) {
   host_->clearOutput();
   EXPECT_EQ(vext::reportError(999), kFuncError);
   EXPECT_EQ(host_->output(), u"\nvextutil: \n");
+}
+
+TEST_F(EntryTest, ScopesComeBackOnEveryWayOut) {
+  const HINSTANCE before = AfxGetResourceHandle();
+  try {
+    vext::ResourceLibraryScope scope;
+    vext::ModuleResourceScope inner;
+    EXPECT_EQ(AfxGetResourceHandle(), vext::moduleInstance);
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_EQ(AfxGetResourceHandle(), before);
 }
 
 TEST_F(EntryTest, ModuleOwnMessagesComeFromTheModuleItself) {
