@@ -7,7 +7,7 @@ dir="$OVTEST_TMP/alone"
 mkdir -p "$dir"
 cp "$bin/ovhost" "$bin/libovwin.so" "$bin/libovhostcore.so" "$bin/vextutil.ovx" "$dir/"
 cd "$dir"
-if out=$(PATH=/usr/bin:/bin ./ovhost --no-default-modules -q \
+if out=$(PATH=/usr/bin:/bin ./ovhost --no-default-modules \
     -e '(ovhost:module-load "vextutil.ovx")' 2>&1); then
   echo "FAIL: the module loaded without its resource library: $out"
   exit 1

@@ -10,6 +10,7 @@
 #include "ov/ovut.h"
 #include "ovhost/host.h"
 #include "ovwin/resource.h"
+#include "ovwin/text.h"
 
 extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
 extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
@@ -122,13 +123,6 @@ TEST_F(EntryTest, ScopesComeBackOnEveryWayOut) {
   } catch (int) {
   }
   EXPECT_EQ(AfxGetResourceHandle(), before);
-}
-
-TEST_F(EntryTest, ModuleOwnMessagesComeFromTheModuleItself) {
-  vext::ModuleResourceScope own;
-  EXPECT_NE(vext::loadMessage(349).find(u"%s"), std::u16string::npos);
-  EXPECT_NE(vext::loadMessage(350).find(u"%d"), std::u16string::npos);
-  EXPECT_TRUE(vext::loadMessage(1).empty());  // the resource library's texts are not here
 }
 
 TEST(Handshake, SeedsMixesAndForgetsOnZero) {

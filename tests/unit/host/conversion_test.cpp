@@ -66,7 +66,9 @@ TEST_F(ConversionTest, ArgumentsTakeTheTypesTheDesignLists) {
 TEST_F(ConversionTest, ChainsComeBackAsTheValuesTheyCarry) {
   EXPECT_EQ(roundTrip(u"(1 100000 \"x\" T (1.0 2.0))"), "(1 100000 \"x\" T (1.0 2.0))");
   EXPECT_EQ(roundTrip(u"((1 . 2) (a b))"), "((1 . 2) nil)");  // symbols carry nothing
-  EXPECT_EQ(roundTrip(u"(((1 \"a\") 2))"), "(((1 \"a\") 2))");
+  // A single list argument is one framed list, which comes back as that list.
+  EXPECT_EQ(roundTrip(u"(((1 \"a\") 2))"), "((1 \"a\") 2)");
+  EXPECT_EQ(roundTrip(u"(((1 \"a\") 2) 3)"), "(((1 \"a\") 2) 3)");
 }
 
 TEST_F(ConversionTest, OneFramedListIsThatListAndItemsAloneFormOne) {
