@@ -16,6 +16,8 @@
 #include "host/args.h"
 #include "ov/oved.h"
 #include "ov/ovut.h"
+#include "ovwin/file_pattern.h"
+#include "ovwin/text.h"
 
 namespace vext {
 
@@ -58,36 +60,44 @@ struct Level {
   WCHAR search[kPathBufferSize];
   WCHAR path[kPathBufferSize];
   FindSearch find;
+  std::vector<std::u16string> folders;  // to be entered, in the search's order
 };
 
 using Ancestors = std::vector<ovwin::FileIdentity>;
 
-void walk(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, TextChain& names,
-          bool recursive, Ancestors& ancestors) noexcept {
+// One search of every entry serves both steps of a level: its matches are listed in the
+// search's order, and its folders are kept to be entered afterwards in that same order. The
+// pattern is matched exactly as the system's search matches it, so this lists what a
+// search of the pattern followed by a search of "*.*" would, reading each folder once.
+void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
+          TextChain& names, bool recursive, Ancestors& ancestors) noexcept {
   std::unique_ptr<Level> level(new (std::nothrow) Level);
   if (!level) return;
 
-  joinPath(level->search, folder, pattern);
-  if (level->search[0] && level->find.start(level->search)) {
-    do {
-      const WIN32_FIND_DATAW& entry = level->find.data();
-      if (entry.cFileName[0] == u'.') continue;
-      if (mask && (entry.dwFileAttributes & mask) != mask) continue;
-      joinPath(level->path, folder, entry.cFileName);
-      if (level->path[0]) names.append(level->path);
-    } while (level->find.next());
-  }
-  level->find.close();
-  if (!recursive) return;
-
-  joinPath(level->search, folder, u"*.*");
-  if (!level->search[0] || !level->find.start(level->search)) return;
+  joinPath(level->search, folder, u"*");
+  // Without a mask only the names and the folder bit are looked at, so only those are read.
+  const FindSearch::Kind kind = mask ? FindSearch::Kind::Records : FindSearch::Kind::NamesOnly;
+  if (!level->search[0] || !level->find.start(level->search, kind)) return;
   do {
     const WIN32_FIND_DATAW& entry = level->find.data();
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || entry.cFileName[0] == u'.') {
-      continue;
+    if (entry.cFileName[0] == u'.') continue;
+    const std::u16string_view name(entry.cFileName);
+    if (pattern.matches(name) && (entry.dwFileAttributes & mask) == mask) {
+      joinPath(level->path, folder, entry.cFileName);
+      if (level->path[0]) names.append(level->path);
     }
-    joinPath(level->path, folder, entry.cFileName);
+    if (recursive && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      try {
+        level->folders.emplace_back(name);
+      } catch (...) {
+        // Out of memory: this folder is not entered.
+      }
+    }
+  } while (level->find.next());
+  level->find.close();
+
+  for (const std::u16string& sub : level->folders) {
+    joinPath(level->path, folder, sub.c_str());
     if (!level->path[0]) continue;  // its path would pass the limit: not entered
     ovwin::FileIdentity id;
     const bool known = ovwin::fileIdentity(level->path, id);
@@ -101,7 +111,7 @@ void walk(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, TextCha
     }
     walk(level->path, pattern, mask, names, true, ancestors);
     if (known) ancestors.pop_back();
-  } while (level->find.next());
+  }
 }
 
 }  // namespace
@@ -141,7 +151,12 @@ void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, T
       return;
     }
   }
-  walk(folder, pattern, mask, names, recursive, ancestors);
+  try {
+    const ovwin::FileNamePattern compiled(ovwin::wideView(pattern));
+    walk(folder, compiled, mask, names, recursive, ancestors);
+  } catch (...) {
+    // Out of memory before the walk began: nothing is listed.
+  }
 }
 
 int fileDir() {

@@ -32,9 +32,11 @@ class TextChain {
 void searchSpecification(WCHAR* spec, const WCHAR* pattern, const WCHAR* root) noexcept;
 
 // Adds the entries of folder that match pattern and carry every bit of mask (0: any), and
-// with recursion those of every folder below, depth first. Names beginning with a dot are
-// never listed nor entered; a folder already on the way down from the first one (a link
-// back to an ancestor) is listed but not entered again.
+// with recursion those of every folder below, depth first: a folder's matches in the order
+// of the system's search, then, folder by folder in that order, everything in and below
+// each subfolder. Names beginning with a dot are never listed nor entered; a folder already
+// on the way down from the first one (a link back to an ancestor) is listed but not entered
+// again; a path that would pass 1023 characters is neither listed nor entered.
 void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, TextChain& names,
                 bool recursive) noexcept;
 

@@ -12,10 +12,19 @@ class FindSearch {
   FindSearch(const FindSearch&) = delete;
   FindSearch& operator=(const FindSearch&) = delete;
 
+  enum class Kind {
+    Records,      // every field of each entry
+    FoldersOnly,  // every field; the system may leave out the entries that are not folders
+    NamesOnly,    // the names alone: the other fields are 0
+  };
+
   // Starts a search (closing one still open); false when nothing is found.
-  bool start(const WCHAR* pattern) noexcept {
+  bool start(const WCHAR* pattern, Kind kind = Kind::Records) noexcept {
     close();
-    handle_ = FindFirstFileW(pattern, &data_);
+    handle_ = FindFirstFileExW(
+        pattern, kind == Kind::NamesOnly ? FindExInfoNamesOnly : FindExInfoBasic, &data_,
+        kind == Kind::FoldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr,
+        0);
     return handle_ != INVALID_HANDLE_VALUE;
   }
   // Moves to the next entry; false at the end.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ovwin/file_pattern.h"
 #include "ovwin/handle.h"
 #include "ovwin/types.h"
 
@@ -107,6 +108,31 @@ BOOL SetCurrentDirectoryW(LPCWSTR pathName) noexcept;
 // drive's root), then the entries in a stable case-insensitive order. Nothing matching: 2;
 // a folder missing: 3; FindNextFileW past the end: FALSE with 18.
 HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) noexcept;
+
+enum FINDEX_INFO_LEVELS : int {
+  FindExInfoStandard = 0,
+  FindExInfoBasic = 1,
+  // The layer's own level: cFileName, and of the attributes FILE_ATTRIBUTE_DIRECTORY alone
+  // (a link counts as what it points to); every other field is 0. Reading the status of
+  // each entry costs calls that a caller who needs only the names can spare.
+  FindExInfoNamesOnly = 0x100
+};
+enum FINDEX_SEARCH_OPS {
+  FindExSearchNameMatch = 0,
+  FindExSearchLimitToDirectories = 1,
+  FindExSearchLimitToDevices = 2
+};
+inline constexpr DWORD FIND_FIRST_EX_CASE_SENSITIVE = 0x1;
+inline constexpr DWORD FIND_FIRST_EX_LARGE_FETCH = 0x2;
+
+// FindFirstFileW with the two information levels of Windows (the same here: there are no
+// short names) and FindExInfoNamesOnly, and with FindExSearchLimitToDirectories, which
+// answers folders only and so spares the records of the files around them (not with
+// FindExInfoNamesOnly). findFileData is a WIN32_FIND_DATAW. Other search kinds, a filter,
+// and flags but FIND_FIRST_EX_LARGE_FETCH: 87.
+HANDLE FindFirstFileExW(LPCWSTR fileName, FINDEX_INFO_LEVELS infoLevel, LPVOID findFileData,
+                        FINDEX_SEARCH_OPS searchOp, LPVOID searchFilter,
+                        DWORD additionalFlags) noexcept;
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData) noexcept;
 BOOL FindClose(HANDLE findFile) noexcept;
 
@@ -130,8 +156,5 @@ struct FileIdentity {
 
 // False, with the last error set, when the path names nothing.
 bool fileIdentity(LPCWSTR path, FileIdentity& identity) noexcept;
-
-// Whether a name matches a search pattern the way FindFirstFileW matches it.
-bool fileNameMatches(std::u16string_view pattern, std::u16string_view name) noexcept;
 
 }  // namespace ovwin

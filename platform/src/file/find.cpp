@@ -4,16 +4,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "file_common.h"
+#include "ovwin/file_pattern.h"
 #include "ovwin/text.h"
-#include "wildcard.h"
 
 using namespace ovwin::detail;
 
@@ -25,6 +27,15 @@ constexpr bool isSeparator(char16_t c) {
   return c == u'\\' || c == u'/';
 }
 
+// A record as getdents64 writes it.
+struct LinuxDirent {
+  std::uint64_t inode;
+  std::int64_t offset;
+  unsigned short reclen;
+  unsigned char type;
+  char name[1];
+};
+
 struct Entry {
   std::string name;
   std::u16string wide;
@@ -34,8 +45,12 @@ struct Entry {
 
 class DirectorySearch : public ovwin::HandleObject {
  public:
-  DirectorySearch(std::string folder, std::u16string_view pattern)
-      : folder_(std::move(folder)), pattern_(pattern) {}
+  DirectorySearch(std::string folder, std::u16string_view pattern, bool directoriesOnly,
+                  bool namesOnly)
+      : folder_(std::move(folder)),
+        pattern_(pattern),
+        directoriesOnly_(directoriesOnly),
+        namesOnly_(namesOnly) {}
   ~DirectorySearch() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -58,9 +73,11 @@ class DirectorySearch : public ovwin::HandleObject {
   bool fill(const Entry& entry, WIN32_FIND_DATAW& data) const;
   std::string entryPath(const Entry& entry) const;
 
-  int fd_ = -1;
+  int fd_ = -1;  // the folder, read and then asked about its entries by name
   std::string folder_;
-  SearchPattern pattern_;
+  ovwin::FileNamePattern pattern_;
+  bool directoriesOnly_;
+  bool namesOnly_;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
 };
@@ -75,31 +92,37 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
       return true;
     }
   }
-  const int copy = ::dup(fd_);
-  if (copy < 0) return false;
-  DIR* dir = ::fdopendir(copy);
-  if (!dir) {
-    ::close(copy);
-    return false;
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
-  ::rewinddir(dir);
   std::vector<Entry> found;
-  errno = 0;
-  while (const dirent* d = ::readdir(dir)) {
-    const std::string_view name = d->d_name;
-    if (name == "." || name == "..") continue;
-    Entry e;
-    e.name = name;
-    e.wide = ovwin::fromUtf8(name);
-    if (!pattern_.matchesEverything() && !pattern_.matches(e.wide)) continue;
-    e.key.reserve(e.wide.size());
-    for (char16_t c : e.wide)
-      e.key.push_back(ovwin::upperUnit(c));
-    e.type = d->d_type;
-    found.push_back(std::move(e));
+  // The folder is read with getdents64 itself: a directory stream would add two calls to
+  // every search for what the descriptor already is.
+  alignas(8) char buffer[32768];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd_, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    for (long at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const LinuxDirent*>(buffer + at);
+      at += d->reclen;
+      const std::string_view name = d->name;
+      if (name == "." || name == "..") continue;
+      // Asked for folders only: what the folder itself tells is not one is left out here.
+      if (directoriesOnly_ && d->type != DT_DIR && d->type != DT_LNK && d->type != DT_UNKNOWN) {
+        continue;
+      }
+      Entry e;
+      e.wide = ovwin::fromUtf8(name);
+      if (!pattern_.matchesEverything() && !pattern_.matches(e.wide)) continue;
+      e.name = name;
+      e.key.reserve(e.wide.size());
+      for (char16_t c : e.wide)
+        e.key.push_back(ovwin::upperUnit(c));
+      e.type = d->type;
+      found.push_back(std::move(e));
+    }
   }
-  if (errno != 0) return false;
   std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
     return a.key != b.key ? a.key < b.key : a.wide < b.wide;
   });
@@ -121,6 +144,17 @@ std::string DirectorySearch::entryPath(const Entry& entry) const {
 }
 
 bool DirectorySearch::fill(const Entry& entry, WIN32_FIND_DATAW& data) const {
+  if (namesOnly_) {
+    data = WIN32_FIND_DATAW{};
+    bool folder = entry.type == DT_DIR;
+    if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
+      struct stat st {};
+      folder = ::fstatat(fd_, entry.name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (folder) data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    ovwin::wideCopy(data.cFileName, MAX_PATH, entry.wide);
+    return true;
+  }
   struct statx own {};
   const char* name = entry.name.c_str();
   const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
@@ -155,7 +189,9 @@ bool DirectorySearch::fill(const Entry& entry, WIN32_FIND_DATAW& data) const {
 bool DirectorySearch::next(WIN32_FIND_DATAW& data) {
   while (next_ < entries_.size()) {
     const Entry& e = entries_[next_++];
-    if (fill(e, data)) return true;  // an entry removed since the folder was read is passed
+    if (!fill(e, data)) continue;  // an entry removed since the folder was read is passed
+    if (directoriesOnly_ && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    return true;
   }
   return false;
 }
@@ -170,8 +206,19 @@ void setFolderError(int err) noexcept {
 
 }  // namespace
 
-HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) noexcept {
+HANDLE FindFirstFileExW(LPCWSTR fileName, FINDEX_INFO_LEVELS infoLevel, LPVOID findFileData,
+                        FINDEX_SEARCH_OPS searchOp, LPVOID searchFilter,
+                        DWORD additionalFlags) noexcept {
   return guarded(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
+    auto* findData = static_cast<LPWIN32_FIND_DATAW>(findFileData);
+    if ((infoLevel != FindExInfoStandard && infoLevel != FindExInfoBasic &&
+         infoLevel != FindExInfoNamesOnly) ||
+        (infoLevel == FindExInfoNamesOnly && searchOp != FindExSearchNameMatch) ||
+        (searchOp != FindExSearchNameMatch && searchOp != FindExSearchLimitToDirectories) ||
+        searchFilter || (additionalFlags & ~FIND_FIRST_EX_LARGE_FETCH)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
+    }
     if (!findData) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return INVALID_HANDLE_VALUE;
@@ -206,7 +253,9 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) noexcept {
     while (posix.size() > 1 && posix.back() == '/')
       posix.pop_back();
 
-    auto search = std::make_shared<DirectorySearch>(posix, pattern);
+    auto search = std::make_shared<DirectorySearch>(posix, pattern,
+                                                    searchOp == FindExSearchLimitToDirectories,
+                                                    infoLevel == FindExInfoNamesOnly);
     if (!search->open()) {
       setFolderError(errno);
       return INVALID_HANDLE_VALUE;
@@ -226,6 +275,11 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) noexcept {
     }
     return ovwin::addHandle(std::move(search));
   });
+}
+
+HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) noexcept {
+  return FindFirstFileExW(fileName, FindExInfoStandard, findData, FindExSearchNameMatch, nullptr,
+                          0);
 }
 
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData) noexcept {

@@ -60,6 +60,8 @@ TEST_F(DirListing, ARootFolderListsTheTreeDepthFirst) {
   EXPECT_EQ(dir(u"\"*\" 16 " + lit(in("root"))),
             printedList({in("root/loop"), in("root/sub"), in("root/sub2.txt"),
                          in("root/sub/deeper"), in("root/sub/up")}));
+  EXPECT_EQ(dir(u"\"*.*\" 33 " + lit(in("root"))), printedList({in("root/ro.txt")}));
+  EXPECT_EQ(dir(u"\"S1.TXT\" " + lit(in("root"))), printedList({in("root/sub/s1.txt")}));
   // A root folder named from the current folder keeps the names as it names them.
   test::CurrentFolder cwd(s_.root());
   EXPECT_EQ(dir(u"\"d.*\" \"root\""), printedList({u"root\\sub\\deeper\\d.txt"}));

@@ -155,6 +155,54 @@ TEST_F(FindTest, TheRecordIsFilledAsWindowsFillsIt) {
   EXPECT_EQ(record(u".").dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
 }
 
+TEST_F(FindTest, FoldersOnlyAndNamesOnly) {
+  s_.link("Sub", "to-sub");
+  s_.link("b.txt", "to-file");
+  auto names = [&](FINDEX_INFO_LEVELS level, FINDEX_SEARCH_OPS op) {
+    std::vector<std::pair<std::u16string, DWORD>> out;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileExW((s_.win() + u"\\*").c_str(), level, &data, op, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+      out.emplace_back(data.cFileName, data.dwFileAttributes);
+      if (level == FindExInfoNamesOnly)
+        EXPECT_EQ(data.nFileSizeLow | data.ftLastWriteTime.dwLowDateTime, 0u);
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    return out;
+  };
+  const auto folders = names(FindExInfoBasic, FindExSearchLimitToDirectories);
+  Names folderNames;
+  for (const auto& [n, a] : folders) {
+    folderNames.push_back(n);
+    EXPECT_TRUE(a & FILE_ATTRIBUTE_DIRECTORY) << ovwin::toUtf8(n);
+  }
+  EXPECT_EQ(folderNames, (Names{u".", u"..", u"Sub", u"to-sub"}));
+
+  // Names only: the same names as a full search, with nothing but the folder bit.
+  const auto light = names(FindExInfoNamesOnly, FindExSearchNameMatch);
+  const Found full = search(s_.win() + u"\\*");
+  ASSERT_EQ(light.size(), full.names.size());
+  for (std::size_t i = 0; i < light.size(); ++i) {
+    EXPECT_EQ(light[i].first, full.names[i]);
+    const bool folder = light[i].first == u"." || light[i].first == u".." ||
+                        light[i].first == u"Sub" || light[i].first == u"to-sub";
+    EXPECT_EQ(light[i].second, folder ? FILE_ATTRIBUTE_DIRECTORY : 0u)
+        << ovwin::toUtf8(light[i].first);
+  }
+
+  WIN32_FIND_DATAW data;
+  const std::u16string all = s_.win() + u"\\*";
+  EXPECT_EQ(
+      FindFirstFileExW(all.c_str(), FindExInfoBasic, &data, FindExSearchLimitToDevices, nullptr, 0),
+      INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(FindFirstFileExW(all.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                             FIND_FIRST_EX_CASE_SENSITIVE),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(FindTest, RelativePatternsUseTheCurrentFolder) {
   test::CurrentFolder cwd(s_.root());
   EXPECT_EQ(search(u"*.log").names, (Names{u"c.log"}));

@@ -1,13 +1,16 @@
 // The matcher runs the pattern as a set of positions over the name, one step per character,
 // so a pattern of many stars costs no more than its length times the name's.
-#include "wildcard.h"
+#include "ovwin/file_pattern.h"
 
-#include "ovwin/file.h"
+#include <algorithm>
+#include <memory>
+#include <new>
+
 #include "ovwin/text.h"
 
-namespace ovwin::detail {
+namespace ovwin {
 
-SearchPattern::SearchPattern(std::u16string_view pattern) {
+FileNamePattern::FileNamePattern(std::u16string_view pattern) {
   if (pattern == u"*" || pattern == u"*.*") {
     everything_ = true;
     exact_ = false;
@@ -31,16 +34,29 @@ SearchPattern::SearchPattern(std::u16string_view pattern) {
   }
 }
 
-bool SearchPattern::matches(std::u16string_view name) const {
+bool FileNamePattern::matches(std::u16string_view name) const noexcept {
   if (everything_) return true;
+  // Positions in the pattern reachable after the characters read so far: on the stack for
+  // any pattern a file name can be matched with, from the heap beyond that.
+  constexpr std::size_t kOnStack = 256;
+  const std::size_t size = tokens_.size() + 1;
+  if (size <= kOnStack) {
+    unsigned char current[kOnStack];
+    unsigned char next[kOnStack];
+    return run(name, current, next);
+  }
+  std::unique_ptr<unsigned char[]> current(new (std::nothrow) unsigned char[size]);
+  std::unique_ptr<unsigned char[]> next(new (std::nothrow) unsigned char[size]);
+  return current && next && run(name, current.get(), next.get());
+}
+
+bool FileNamePattern::run(std::u16string_view name, unsigned char* current,
+                          unsigned char* next) const noexcept {
   const std::size_t m = tokens_.size();
   const std::size_t n = name.size();
   const std::size_t lastDot = name.rfind(u'.');
-  // Positions in the pattern reachable after the characters read so far.
-  std::vector<unsigned char> current(m + 1, 0);
-  std::vector<unsigned char> next(m + 1, 0);
 
-  auto close = [&](std::vector<unsigned char>& set, std::size_t i) {
+  auto close = [&](unsigned char* set, std::size_t i) {
     for (std::size_t j = 0; j < m; ++j) {
       if (!set[j]) continue;
       switch (tokens_[j].kind) {
@@ -60,12 +76,13 @@ bool SearchPattern::matches(std::u16string_view name) const {
     }
   };
 
+  std::fill(current, current + m + 1, 0);
   current[0] = 1;
   close(current, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t c = name[i];
     const char16_t upper = upperUnit(c);
-    std::fill(next.begin(), next.end(), 0);
+    std::fill(next, next + m + 1, 0);
     bool any = false;
     for (std::size_t j = 0; j < m; ++j) {
       if (!current[j]) continue;
@@ -90,18 +107,14 @@ bool SearchPattern::matches(std::u16string_view name) const {
     }
     if (!any) return false;
     close(next, i + 1);
-    current.swap(next);
+    std::swap(current, next);
   }
   return current[m] != 0;
 }
 
-}  // namespace ovwin::detail
-
-namespace ovwin {
-
 bool fileNameMatches(std::u16string_view pattern, std::u16string_view name) noexcept {
   try {
-    return detail::SearchPattern(pattern).matches(name);
+    return FileNamePattern(pattern).matches(name);
   } catch (...) {
     return false;
   }
