@@ -108,10 +108,14 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) noe
     } else if (::renameat2(AT_FDCWD, from.posix.c_str(), AT_FDCWD, to.posix.c_str(),
                            RENAME_NOREPLACE) == 0) {
       return TRUE;
-    } else if (errno == EINVAL && ::lstat(to.posix.c_str(), &existing) != 0 &&
-               ::rename(from.posix.c_str(), to.posix.c_str()) == 0) {
-      // A file system without the no-replace rename.
-      return TRUE;
+    } else if (errno == EINVAL) {
+      // A file system without the no-replace rename (or a folder moved into itself, which
+      // the plain rename refuses with the same error).
+      if (::lstat(to.posix.c_str(), &existing) == 0) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+      }
+      if (::rename(from.posix.c_str(), to.posix.c_str()) == 0) return TRUE;
     }
     const int err = errno;
     if (err == EXDEV) {

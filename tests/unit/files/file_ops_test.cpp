@@ -104,6 +104,15 @@ TEST_F(FileOps, CopyOntoAnExistingDestination) {
   EXPECT_FALSE(CopyFileW(w("src.txt").c_str(), w("src.txt").c_str(), FALSE));
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
   EXPECT_EQ(s_.read("src.txt"), "new");
+
+  // A name that only the final rename finds taken (a link to nothing looks free before):
+  // refused there, and the copy written beside it is gone again.
+  s_.link("nowhere", "dangling");
+  const std::size_t before = entryCount();
+  EXPECT_FALSE(CopyFileW(w("src.txt").c_str(), w("dangling").c_str(), TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(entryCount(), before);
+  EXPECT_EQ(s_.read("dangling"), "<missing>");  // still the link to nothing
 }
 
 TEST_F(FileOps, CopyErrors) {
