@@ -107,7 +107,8 @@ LSTATUS statusFromSqlite(int code) noexcept {
 
 std::u16string foldName(std::u16string_view name) {
   std::u16string folded(name);
-  for (WCHAR& c : folded) c = upperUnit(c);
+  for (WCHAR& c : folded)
+    c = upperUnit(c);
   return folded;
 }
 

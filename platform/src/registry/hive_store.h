@@ -47,8 +47,7 @@ class HiveStore {
   // ERROR_KEY_DELETED when from itself is gone.
   LSTATUS findKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
   // The same, creating what is missing in one transaction.
-  LSTATUS createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
-                    bool& created);
+  LSTATUS createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id, bool& created);
   LSTATUS readValue(KeyId key, std::u16string_view name, StoredValue& value);
   LSTATUS writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
                      std::size_t size);

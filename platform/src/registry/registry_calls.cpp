@@ -23,8 +23,8 @@ namespace {
 
 constexpr std::size_t kMaxKeyNameLength = 255;
 constexpr std::size_t kMaxValueNameLength = 16383;
-constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE |
-                                WRITE_DAC | WRITE_OWNER;
+constexpr REGSAM kWriteRights =
+    KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
 
 LSTATUS finish(LSTATUS status) noexcept {
   if (status != ERROR_SUCCESS) SetLastError(static_cast<DWORD>(status));
@@ -38,7 +38,8 @@ LSTATUS splitKeyPath(LPCWSTR subKey, std::vector<std::u16string>& parts) {
   parts.clear();
   std::u16string_view path = ovwin::wideView(subKey);
   if (!path.empty() && path.front() == u'\\') return ERROR_BAD_PATHNAME;
-  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  while (!path.empty() && path.back() == u'\\')
+    path.remove_suffix(1);
   while (!path.empty()) {
     const std::size_t slash = path.find(u'\\');
     const std::u16string_view part = path.substr(0, slash);
@@ -229,8 +230,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*k
           st = ERROR_ACCESS_DENIED;
         }
         if (st != ERROR_SUCCESS) return finish(st);
-      } else if (LSTATUS st = ref.store->createKey(ref.id, all, id, created);
-                 st != ERROR_SUCCESS) {
+      } else if (LSTATUS st = ref.store->createKey(ref.id, all, id, created); st != ERROR_SUCCESS) {
         return finish(st);
       }
     }
@@ -360,7 +360,9 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) noexcept {
   }
 }
 
-LSTATUS RegCloseKey(HKEY key) noexcept { return finish(ovwin::registry::closeHandle(key)); }
+LSTATUS RegCloseKey(HKEY key) noexcept {
+  return finish(ovwin::registry::closeHandle(key));
+}
 
 namespace ovwin {
 
@@ -373,6 +375,8 @@ bool checkRegistryHive(HKEY root, std::string& report) noexcept {
   return registry::checkDatabase(path, report);
 }
 
-std::size_t openRegistryHandleCount() noexcept { return registry::handleCount(); }
+std::size_t openRegistryHandleCount() noexcept {
+  return registry::handleCount();
+}
 
 }  // namespace ovwin

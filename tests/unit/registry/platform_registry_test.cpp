@@ -85,12 +85,12 @@ TEST_F(PlatformRegistry, PathAndHandleRules) {
   }
   const std::u16string longName(256, u'k');
   HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, longName.c_str(), 0, nullptr, 0, KEY_WRITE,
-                            nullptr, &key, nullptr),
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, longName.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &key, nullptr),
             ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"X", 0, nullptr, 0, KEY_WRITE, nullptr, nullptr,
-                            nullptr),
-            ERROR_BADKEY);
+  EXPECT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, u"X", 0, nullptr, 0, KEY_WRITE, nullptr, nullptr, nullptr),
+      ERROR_BADKEY);
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, nullptr),
             ERROR_INVALID_PARAMETER);
 
@@ -109,8 +109,8 @@ TEST_F(PlatformRegistry, PathAndHandleRules) {
   EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), 0);
   EXPECT_EQ(RegOpenKeyExW(nullptr, u"Software", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
   // The fifth predefined key (performance data) is not kept here.
-  const HKEY performance = reinterpret_cast<HKEY>(static_cast<std::intptr_t>(
-      static_cast<LONG>(0x80000004u)));
+  const HKEY performance =
+      reinterpret_cast<HKEY>(static_cast<std::intptr_t>(static_cast<LONG>(0x80000004u)));
   EXPECT_EQ(RegOpenKeyExW(performance, u"", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
 }
 
@@ -120,9 +120,9 @@ TEST_F(PlatformRegistry, MachineHiveIsReadOnlyUnlessConfiguredWritable) {
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\X", 0, nullptr, 0, KEY_WRITE, nullptr,
                             &key, nullptr),
             ERROR_ACCESS_DENIED);
-  EXPECT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u".txt", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                            nullptr),
-            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(
+      RegCreateKeyExW(HKEY_CLASSES_ROOT, u".txt", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+      ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\X", 0, KEY_WRITE, &key),
             ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software"), ERROR_ACCESS_DENIED);
@@ -276,14 +276,14 @@ TEST_F(PlatformRegistry, DeletionRules) {
             ERROR_KEY_DELETED);
   HKEY again = create(parent, u"Child");
   EXPECT_EQ(getText(again, nullptr, u"w"), u"<error 2>");  // nothing of the old key came back
-  for (HKEY k : {parent, child, grandchild, again}) EXPECT_EQ(RegCloseKey(k), 0);
+  for (HKEY k : {parent, child, grandchild, again})
+    EXPECT_EQ(RegCloseKey(k), 0);
 }
 
 TEST_F(PlatformRegistry, FailuresSetTheLastErrorAndSuccessLeavesIt) {
   HKEY key = nullptr;
   SetLastError(1234);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\X", 0, nullptr, 0, KEY_WRITE, nullptr,
                             &key, nullptr),
@@ -299,7 +299,8 @@ TEST_F(PlatformRegistry, FailuresSetTheLastErrorAndSuccessLeavesIt) {
 
 TEST_F(PlatformRegistry, ValuesKeepTheirBytesAndHivesAreSeparate) {
   std::vector<BYTE> blob(3000);
-  for (std::size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<BYTE>(i * 7);
+  for (std::size_t i = 0; i < blob.size(); ++i)
+    blob[i] = static_cast<BYTE>(i * 7);
   HKEY key = create(HKEY_USERS, u"S-1\\Blob");
   ASSERT_EQ(RegSetValueExW(key, u"b", 0, 77, blob.data(), static_cast<DWORD>(blob.size())), 0);
   std::vector<BYTE> back(4000);
