@@ -2,8 +2,6 @@
 // quoting and truncation rules, editing that keeps what it does not touch, encodings, the
 // cache of parsed files and two writers at once.
 #include <dirent.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -17,8 +15,6 @@
 #include "ovwin/profile.h"
 #include "ovwin/text.h"
 #include "registry/registry_fixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -305,33 +301,14 @@ TEST_F(PlatformProfile, LeftoversOfAKilledWriterAreRemovedByTheNextWrite) {
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"k.ini"});
 }
 
-int runWriter(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string program = std::string(OV_BIN_DIR) + "/reg_writer";
-  argv.push_back(program.data());
-  std::vector<std::string> copy = args;
-  for (std::string& a : copy)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
-int waitFor(int pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(PlatformProfile, TwoProcessesWritingOneFileBothLand) {
   const std::string file = path("shared.ini");
-  const int a = runWriter({"ini", file, "a", "60"});
-  const int b = runWriter({"ini", file, "b", "60"});
+  const int a = regtest::runWriter({"ini", file, "a", "60"});
+  const int b = regtest::runWriter({"ini", file, "b", "60"});
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
-  EXPECT_EQ(waitFor(a), 0);
-  EXPECT_EQ(waitFor(b), 0);
+  EXPECT_EQ(regtest::waitFor(a), 0);
+  EXPECT_EQ(regtest::waitFor(b), 0);
   for (int i = 0; i < 60; ++i) {
     const std::u16string v = u"v" + ovwin::fromUtf8(std::to_string(i));
     EXPECT_EQ(get(ovwin::fromUtf8(file), u"Load", (u"a" + v.substr(1)).c_str()), v);

@@ -329,4 +329,30 @@ TEST_F(PlatformRegistry, AnotherConfiguredPlaceIsAnotherRegistry) {
   RegCloseKey(key);
 }
 
+TEST_F(PlatformRegistry, TwoProcessesWritingOneHiveLoseNothing) {
+  constexpr int kCount = 300;
+  const int a = regtest::runWriter({"registry", "a", std::to_string(kCount)});
+  const int b = regtest::runWriter({"registry", "b", std::to_string(kCount)});
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(regtest::waitFor(a), 0);
+  EXPECT_EQ(regtest::waitFor(b), 0);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Load", 0, KEY_READ, &key), 0);
+  int found = 0;
+  for (const char* prefix : {"a", "b"}) {
+    for (int i = 0; i < kCount; ++i) {
+      DWORD value = 0;
+      DWORD size = sizeof value;
+      const std::u16string name = ovwin::fromUtf8(prefix + std::to_string(i));
+      if (RegGetValueW(key, nullptr, name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) == 0 &&
+          value == static_cast<DWORD>(i)) {
+        ++found;
+      }
+    }
+  }
+  EXPECT_EQ(found, 2 * kCount);
+  RegCloseKey(key);
+}
+
 }  // namespace

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace regtest {
 
@@ -37,5 +42,25 @@ class ScratchConfig : public ::testing::Test {
  private:
   std::string dir_;
 };
+
+// Starts tests/tools' reg_writer with these arguments; its process id, or -1.
+inline int runWriter(const std::vector<std::string>& args) {
+  std::string program = std::string(OV_BIN_DIR) + "/reg_writer";
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : copy)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// The exit status of a started writer; -1 when it did not exit normally.
+inline int waitFor(int pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace regtest
