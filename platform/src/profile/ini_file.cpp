@@ -20,6 +20,7 @@
 
 #include "ovwin/config.h"
 #include "ovwin/error.h"
+#include "ovwin/path.h"
 #include "ovwin/text.h"
 
 namespace ovwin::profile {
@@ -163,35 +164,6 @@ DWORD errorOf(int err) {
   return err == ENOTDIR ? ERROR_PATH_NOT_FOUND : winErrorFromErrno(err);
 }
 
-// Until the file layer's path mapping is shared, INI names are mapped here: a drive letter
-// to its configured folder (Z: the POSIX root), either separator, a single leading separator
-// on the current drive (Z:), anything else relative to the current folder.
-bool mapWindowsPath(std::u16string_view name, std::string& path, DWORD& error) {
-  auto isSeparator = [](char16_t c) { return c == u'\\' || c == u'/'; };
-  std::u16string rest(name);
-  std::string root;
-  if (rest.size() >= 2 && rest[1] == u':' &&
-      ((rest[0] >= u'A' && rest[0] <= u'Z') || (rest[0] >= u'a' && rest[0] <= u'z'))) {
-    root = config::driveRoot(rest[0]);
-    if (root.empty()) {
-      error = ERROR_PATH_NOT_FOUND;
-      return false;
-    }
-    while (!root.empty() && root.back() == '/')
-      root.pop_back();
-    rest.erase(0, 2);
-    if (rest.empty() || !isSeparator(rest[0])) rest.insert(rest.begin(), u'/');
-  } else if (rest.size() >= 2 && isSeparator(rest[0]) && isSeparator(rest[1])) {
-    error = ERROR_BAD_PATHNAME;  // network names are not reachable here
-    return false;
-  }
-  for (char16_t& c : rest) {
-    if (c == u'\\') c = u'/';
-  }
-  path = root + toUtf8(rest);
-  return true;
-}
-
 void removeStaleTemps(const std::string& dir, const std::string& base) {
   const std::string prefix = "." + base + kTempMark;
   DIR* d = ::opendir(dir.c_str());
@@ -231,7 +203,12 @@ bool iniPath(std::u16string_view fileName, std::string& path, DWORD& error) {
     path = config::windowsDir() + "/" + toUtf8(fileName);
     return true;
   }
-  return mapWindowsPath(fileName, path, error);
+  path = toPosixPath(fileName);
+  if (path.empty()) {
+    error = ERROR_PATH_NOT_FOUND;
+    return false;
+  }
+  return true;
 }
 
 std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error) {

@@ -13,8 +13,8 @@
 namespace ovwin::profile {
 
 // The POSIX path of an INI file name: a bare name lives in the Windows folder; other names
-// go through the drive and separator mapping. False (with a Windows error) when the name
-// cannot be mapped.
+// go through the platform's path mapping (drive letters, either separator, the current
+// folder). False (with a Windows error) when the name cannot be mapped.
 bool iniPath(std::u16string_view fileName, std::string& path, DWORD& error);
 
 // The parsed file; null with a Windows error (ERROR_FILE_NOT_FOUND when it does not exist).
