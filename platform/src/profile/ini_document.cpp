@@ -211,12 +211,15 @@ std::string IniDocument::withValue(std::u16string_view sectionName, std::u16stri
     out.append(bytes_, line.next, std::string::npos);
     return out;
   }
-  out = bytes_;
+  // A UTF-16 file may end in half a unit; it stays last, after the new lines.
+  const std::size_t end = bytes_.size() - (bytes_.size() - bodyStart_) % unitSize();
+  out.assign(bytes_, 0, end);
   if (!endsWithLineEnd()) out += lineEnd();
   out += encode(u"[" + std::u16string(trimBlanks(sectionName)) + u"]");
   out += lineEnd();
   out += encode(std::u16string(keyName) + u"=" + std::u16string(value));
   out += lineEnd();
+  out.append(bytes_, end, std::string::npos);
   return out;
 }
 
