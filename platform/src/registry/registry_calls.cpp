@@ -158,7 +158,7 @@ LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWO
     if (*dataSize < needed) {
       status = status == ERROR_SUCCESS ? ERROR_MORE_DATA : status;
     } else {
-      std::memcpy(data, value.data.data(), needed);
+      if (needed) std::memcpy(data, value.data.data(), needed);
     }
   }
   if (dataSize) *dataSize = needed;
@@ -289,7 +289,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD /*reserved*/, LPDW
       if (*dataSize < needed) {
         status = ERROR_MORE_DATA;
       } else {
-        std::memcpy(data, value.data.data(), needed);
+        if (needed) std::memcpy(data, value.data.data(), needed);
       }
     }
     if (dataSize) *dataSize = needed;
