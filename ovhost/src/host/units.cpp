@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "ov/db.h"
+#include "ov/oved.h"
+#include "ov/ovut.h"
+#include "ovwin/text.h"
+
 namespace ovhost {
 
 namespace {
@@ -457,3 +462,76 @@ bool textToDistance(std::u16string_view text, int mode, double& value) {
 }
 
 }  // namespace ovhost
+
+namespace {
+
+// A setting of the active drawing (LUNITS, LUPREC, AUNITS, AUPREC); false without one.
+bool drawingSetting(const WCHAR* name, int& value) noexcept {
+  resbuf rb{};
+  if (ovedGetVar(name, &rb) != kStatusNormal) return false;
+  if (rb.type == kResText) orvn_free(rb.value.text);
+  if (rb.type != kResShort) return false;
+  value = rb.value.int16;
+  return true;
+}
+
+// The settings that -1 stands for.
+bool resolve(int& unit, int& precision, const WCHAR* unitName,
+             const WCHAR* precisionName) noexcept {
+  return (unit != -1 || drawingSetting(unitName, unit)) &&
+         (precision != -1 || drawingSetting(precisionName, precision));
+}
+
+// Writes what fits; kStatusError when the whole text did not.
+int writeOut(const std::u16string& s, WCHAR* text, std::size_t size) noexcept {
+  return ovwin::wideCopy(text, size, s) == s.size() ? kStatusNormal : kStatusError;
+}
+
+}  // namespace
+
+OV_HOST_API int ovdbRToS(double value, int unit, int precision, WCHAR* text,
+                         std::size_t size) noexcept {
+  if (!text || size == 0) return kStatusError;
+  text[0] = 0;
+  try {
+    std::u16string s;
+    if (!resolve(unit, precision, u"LUNITS", u"LUPREC") ||
+        !ovhost::distanceToText(value, unit, precision, s)) {
+      return kStatusError;
+    }
+    return writeOut(s, text, size);
+  } catch (...) {
+    text[0] = 0;
+    return kStatusError;
+  }
+}
+
+OV_HOST_API int ovdbAngToS(double angle, int unit, int precision, WCHAR* text,
+                           std::size_t size) noexcept {
+  if (!text || size == 0) return kStatusError;
+  text[0] = 0;
+  try {
+    std::u16string s;
+    if (!resolve(unit, precision, u"AUNITS", u"AUPREC") ||
+        !ovhost::angleToText(angle, unit, precision, s)) {
+      return kStatusError;
+    }
+    return writeOut(s, text, size);
+  } catch (...) {
+    text[0] = 0;
+    return kStatusError;
+  }
+}
+
+OV_HOST_API int ovdbAngToF(const WCHAR* text, int unit, double* angle) noexcept {
+  if (!text || !angle) return kStatusError;
+  try {
+    if (unit == -1 && !drawingSetting(u"AUNITS", unit)) return kStatusError;
+    double radians = 0;
+    if (!ovhost::textToAngle(ovwin::wideView(text), unit, radians)) return kStatusError;
+    *angle = radians;
+    return kStatusNormal;
+  } catch (...) {
+    return kStatusError;
+  }
+}
