@@ -1,9 +1,28 @@
-// The wildcard group of host functions in LISP; not built yet, so it defines nothing and
-// scripts that call its functions get the interpreter's "no function definition" error.
+// The wildcard group of host functions in LISP: (wcmatch text pattern), with case, through
+// the host's wildcard matcher.
+#include "args.h"
 #include "builtin_groups.h"
+#include "wildcard.h"
 
 namespace ovhost {
 
-void registerWildcardBuiltins(lisp::Interp&) {}
+namespace {
+
+using lisp::Args;
+using lisp::Interp;
+using lisp::Value;
+
+Value wcmatchFn(Interp& interp, Args args, void*) {
+  lisp::arity(interp, args, 2, 2);
+  const std::u16string& text = lisp::stringArg(interp, args[0]);
+  const std::u16string& pattern = lisp::stringArg(interp, args[1]);
+  return Interp::boolean(wildcardMatch(text, pattern, false), interp);
+}
+
+}  // namespace
+
+void registerWildcardBuiltins(lisp::Interp& interp) {
+  interp.defineSubr(u"wcmatch", wcmatchFn);
+}
 
 }  // namespace ovhost
