@@ -14,8 +14,8 @@ extern bool codeValid;
 
 // For the code position just after each repetition's kPatStop: the slot under which the
 // matcher remembers the positions where the rest of the code failed, or kNoSlot when the
-// rest holds a back-reference (its outcome then depends on the group offsets, not only on
-// the position).
+// rest's outcome or its traces could depend on more than the position: when it holds a
+// back-reference, a group mark that a back-reference reads, or a group mark inside a "*".
 inline constexpr std::uint8_t kNoSlot = 0xFF;
 extern std::uint8_t memoSlot[kPatternCodeWords];
 extern std::size_t memoSlotCount;

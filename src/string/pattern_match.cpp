@@ -2,11 +2,15 @@
 // give back one character at a time, and the group texts of the last match.
 //
 // Plain backtracking takes time that grows with the text's length to the power of the
-// number of repetitions ('.*.*x' on a text without x). Most searches end long before that
-// matters, so a search starts plain and counts its steps; past a budget it starts again at
-// the same position remembering, for each continuation after a repetition, the positions
-// where that continuation has already failed. A continuation without back-references fails
-// or succeeds by position alone, so the search finds exactly what the plain one would.
+// number of repetitions ('.*.*x' on a text without x). Within one search the matcher keeps
+// three kinds of facts to avoid repeating work, none of which changes what it finds:
+// - how far a repetition of a one-character item runs from a position, which holds for
+//   every later start inside that run;
+// - per continuation after a repetition, one range of positions where it failed;
+// - past a budget of steps, the search starts again at the same position and also keeps one
+//   bit per continuation and position that failed.
+// The last two only for continuations whose outcome depends on the position alone (see
+// pattern_code.h); a success ends the search, so every continuation that ran out failed.
 #include <algorithm>
 #include <cstring>
 #include <limits>
