@@ -1,0 +1,90 @@
+// SearchPathW: the Windows search for a file by name, over the folders that stand for the
+// system's default order here.
+#include <cstdlib>
+
+#include "ovwin/config.h"
+#include "ovwin/error.h"
+#include "ovwin/module.h"
+#include "ovwin/process.h"
+#include "ovwin/text.h"
+#include "program_path.h"
+
+namespace ovwin {
+
+namespace {
+
+// The folders searched when no path is given: the executable's folder, the current folder,
+// the Windows folder, then PATH. Windows' system folders have no counterpart here.
+std::vector<std::u16string> defaultFolders() {
+  std::vector<std::u16string> folders = {detail::driveForm(executableFolder()), u"."};
+  folders.push_back(detail::driveForm(config::windowsDir()));
+  if (const char* path = std::getenv("PATH")) {
+    std::string_view rest(path);
+    for (;;) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view entry = rest.substr(0, colon);
+      // An empty entry is the current folder, already searched.
+      if (!entry.empty()) folders.push_back(fromUtf8(entry));
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  return folders;
+}
+
+std::vector<std::u16string> listedFolders(std::u16string_view path) {
+  std::vector<std::u16string> folders;
+  for (;;) {
+    const std::size_t semicolon = path.find(u';');
+    const std::u16string_view entry = path.substr(0, semicolon);
+    if (!entry.empty()) folders.emplace_back(entry);
+    if (semicolon == std::u16string_view::npos) break;
+    path.remove_prefix(semicolon + 1);
+  }
+  return folders;
+}
+
+// The POSIX path of the file found, or empty.
+std::string search(LPCWSTR path, std::u16string_view name) {
+  if (detail::hasFolderPart(name)) {
+    const std::string posix = detail::posixPath(name);
+    return posix.empty() ? std::string() : detail::existingFile(posix);
+  }
+  for (const std::u16string& folder : path ? listedFolders(wideView(path)) : defaultFolders()) {
+    const std::string base = detail::posixPath(folder);
+    if (base.empty()) continue;
+    const std::string found =
+        detail::existingFile(base == "/" ? "/" + toUtf8(name) : base + "/" + toUtf8(name));
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+}  // namespace
+
+}  // namespace ovwin
+
+DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD bufferLength,
+                  LPWSTR buffer, LPWSTR* filePart) noexcept {
+  try {
+    if (!fileName || !*fileName) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    std::u16string name(ovwin::wideView(fileName));
+    if (extension && *extension && !ovwin::detail::hasExtension(name)) name += extension;
+    const std::string found = ovwin::search(path, name);
+    if (found.empty()) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return 0;
+    }
+    const std::u16string full = ovwin::detail::driveForm(found);
+    if (!buffer || full.size() + 1 > bufferLength) return static_cast<DWORD>(full.size() + 1);
+    ovwin::wideCopy(buffer, bufferLength, full);
+    if (filePart) *filePart = buffer + full.rfind(u'\\') + 1;
+    return static_cast<DWORD>(full.size());
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
