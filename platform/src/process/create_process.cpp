@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ovwin/error.h"
+#include "ovwin/path.h"
 #include "ovwin/process.h"
 #include "ovwin/text.h"
 #include "process_table.h"
@@ -45,7 +46,7 @@ std::string programPath(LPCWSTR applicationName, const std::vector<std::u16strin
     SetLastError(ERROR_INVALID_PARAMETER);
     return {};
   }
-  const std::string posix = detail::posixPath(name);
+  const std::string posix = toPosixPath(name);
   if (posix.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
@@ -116,7 +117,7 @@ BOOL createProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHand
   if (!spawn.ok()) return FALSE;
   std::string folder;
   if (currentDirectory && *currentDirectory) {
-    folder = detail::posixPath(wideView(currentDirectory));
+    folder = toPosixPath(wideView(currentDirectory));
     if (folder.empty() || !folderExists(folder)) {
       SetLastError(ERROR_DIRECTORY);
       return FALSE;

@@ -1,19 +1,12 @@
-// Program names as Windows programs write them, turned into POSIX paths and back, and the
-// ".exe" rule that lets a name written for Windows start a Linux program.
+// What the process calls need of program names beyond the path mapping of ovwin/path.h: the
+// parts of a name, and the ".exe" rule that lets a name written for Windows start a Linux
+// program.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace ovwin::detail {
-
-// The absolute POSIX path of a name in Windows form: both separators, "Z:" the POSIX root
-// and other drive letters as configured, a leading separator on the root, a relative name
-// against the current folder; "." and ".." resolved. Empty when the drive is not mapped.
-std::string posixPath(std::u16string_view name);
-
-// An absolute POSIX path in drive form: "/usr/bin/sh" is "Z:\usr\bin\sh".
-std::u16string driveForm(const std::string& posix);
 
 // Whether the name has a folder part (a separator or a drive).
 bool hasFolderPart(std::u16string_view name) noexcept;

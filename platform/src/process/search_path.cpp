@@ -5,6 +5,7 @@
 #include "ovwin/config.h"
 #include "ovwin/error.h"
 #include "ovwin/module.h"
+#include "ovwin/path.h"
 #include "ovwin/process.h"
 #include "ovwin/text.h"
 #include "program_path.h"
@@ -16,8 +17,8 @@ namespace {
 // The folders searched when no path is given: the executable's folder, the current folder,
 // the Windows folder, then PATH. Windows' system folders have no counterpart here.
 std::vector<std::u16string> defaultFolders() {
-  std::vector<std::u16string> folders = {detail::driveForm(executableFolder()), u"."};
-  folders.push_back(detail::driveForm(config::windowsDir()));
+  std::vector<std::u16string> folders = {toWindowsPath(executableFolder()), u"."};
+  folders.push_back(toWindowsPath(config::windowsDir()));
   if (const char* path = std::getenv("PATH")) {
     std::string_view rest(path);
     for (;;) {
@@ -47,14 +48,14 @@ std::vector<std::u16string> listedFolders(std::u16string_view path) {
 // The POSIX path of the file found, or empty.
 std::string search(LPCWSTR path, std::u16string_view name) {
   if (detail::hasFolderPart(name)) {
-    const std::string posix = detail::posixPath(name);
+    const std::string posix = toPosixPath(name);
     return posix.empty() ? std::string() : detail::existingFile(posix);
   }
   for (const std::u16string& folder : path ? listedFolders(wideView(path)) : defaultFolders()) {
-    const std::string base = detail::posixPath(folder);
+    std::string base = toPosixPath(folder);
     if (base.empty()) continue;
-    const std::string found =
-        detail::existingFile(base == "/" ? "/" + toUtf8(name) : base + "/" + toUtf8(name));
+    if (base.back() != '/') base += '/';
+    const std::string found = detail::existingFile(base + toUtf8(name));
     if (!found.empty()) return found;
   }
   return {};
@@ -78,7 +79,7 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD buffe
       SetLastError(ERROR_FILE_NOT_FOUND);
       return 0;
     }
-    const std::u16string full = ovwin::detail::driveForm(found);
+    const std::u16string full = ovwin::toWindowsPath(found);
     if (!buffer || full.size() + 1 > bufferLength) return static_cast<DWORD>(full.size() + 1);
     ovwin::wideCopy(buffer, bufferLength, full);
     if (filePart) *filePart = buffer + full.rfind(u'\\') + 1;
