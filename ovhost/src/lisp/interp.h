@@ -24,6 +24,9 @@ class LispError : public std::exception {
   const char* what() const noexcept override { return "LISP error"; }
   std::u16string message;
   bool quit = false;  // raised by (exit) / (quit): *error* sees "quit / exit abort"
+  // *error* has already been called for this error (at the point where it was raised, so
+  // that it saw the failing function's local variables); the top level does not call it again.
+  bool reported = false;
 };
 
 using SubrFn = Value (*)(Interp& interp, std::span<const Value> args, void* context);
@@ -76,8 +79,8 @@ class InterpHost {
 
 struct EvalResult {
   bool ok = true;
-  Value value;            // the last form's value when ok
-  std::u16string error;   // the error message when not ok
+  Value value;           // the last form's value when ok
+  std::u16string error;  // the error message when not ok
 };
 
 class Interp {
@@ -107,14 +110,17 @@ class Interp {
   // Reads and evaluates without the top-level protocol; errors are answered, not thrown.
   EvalResult evalQuiet(std::u16string_view text);
 
-  // Within a call: evaluate a form, apply a function, raise an error.
+  // Within a call: evaluate a form, apply a function, raise an error. When the error goes to
+  // a top level of evalText (no vl-catch-all-apply or evalQuiet in between), raise calls
+  // *error* right away, while the failing functions' locals are still bound, then unwinds.
   Value eval(const Value& form);
   Value apply(const Value& function, std::span<const Value> args);
   [[noreturn]] void raise(std::u16string message);
   // The standard "bad argument type" error: bad argument type: <what>: <printed value>.
   [[noreturn]] void badArgument(std::u16string_view what, const Value& v);
 
-  // Reading and printing.
+  // Reading and printing. readOne answers the first form of the text (nil for a text
+  // without one) and raises a LISP error for malformed text.
   Value readOne(std::u16string_view text);
   // prin1 form (escape true: strings quoted and escaped) or princ form.
   std::u16string print(const Value& v, bool escape);
@@ -122,8 +128,11 @@ class Interp {
   // A copy of a value made in another interpreter, its symbols interned here.
   Value import(const Value& v);
 
- private:
+  // The interpreter's own state (impl.h), for its evaluator and built-in functions.
   struct Impl;
+  Impl& impl() noexcept { return *impl_; }
+
+ private:
   InterpHost& host_;
   std::unordered_map<std::u16string, std::unique_ptr<Symbol>> symbols_;
   Symbol* t_ = nullptr;
