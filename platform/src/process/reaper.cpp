@@ -38,30 +38,39 @@ DWORD exitCodeOf(const siginfo_t& info) noexcept {
   return 128u + static_cast<DWORD>(info.si_status);
 }
 
-void removeLive(const std::shared_ptr<ProcessRecord>& record) noexcept {
+void removeLive(const ProcessRecord& record) noexcept {
   auto& live = state().live;
-  live.erase(std::remove(live.begin(), live.end(), record), live.end());
+  live.erase(
+      std::remove_if(live.begin(), live.end(), [&](const auto& r) { return r.get() == &record; }),
+      live.end());
 }
 
-// Collects one child whose pidfd is readable. A child that another waiter of the host
-// collected first (waitid fails with ECHILD) has ended with an exit code no one can read.
-void collect(const std::shared_ptr<ProcessRecord>& record, int pidfd) {
+}  // namespace
+
+bool collectProcess(ProcessRecord& record) noexcept {
+  if (record.ended) return true;
+  if (record.pidfd < 0) return false;
   siginfo_t info{};
-  const int rc = ::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG);
-  if (rc != 0 && errno == EINTR) return;
-  if (rc == 0 && info.si_pid == 0) return;  // not ended after all
-  std::lock_guard lock(processLock());
-  record->ended = true;
-  if (record->terminated) {
-    record->exitCode = record->terminateCode;
+  int rc;
+  do {
+    rc = ::waitid(P_PIDFD, static_cast<id_t>(record.pidfd), &info, WEXITED | WNOHANG);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0 && info.si_pid == 0) return false;  // still running
+  // ECHILD: another waiter of the host collected it first; its exit code is lost.
+  record.ended = true;
+  if (record.terminated) {
+    record.exitCode = record.terminateCode;
   } else {
-    record->exitCode = rc == 0 ? exitCodeOf(info) : 0xFFFFFFFFu;
+    record.exitCode = rc == 0 ? exitCodeOf(info) : 0xFFFFFFFFu;
   }
-  ::close(record->pidfd);
-  record->pidfd = -1;
+  ::close(record.pidfd);
+  record.pidfd = -1;
   removeLive(record);
   processEnded().notify_all();
+  return true;
 }
+
+namespace {
 
 void run() {
   std::vector<std::shared_ptr<ProcessRecord>> live;
@@ -85,7 +94,10 @@ void run() {
       [[maybe_unused]] const ssize_t n = ::read(state().wakeFd, &count, sizeof count);
     }
     for (std::size_t i = 0; i < live.size(); ++i) {
-      if (fds[i + 1].revents) collect(live[i], fds[i + 1].fd);
+      if (fds[i + 1].revents) {
+        std::lock_guard lock(processLock());
+        collectProcess(*live[i]);
+      }
     }
   }
 }
@@ -128,18 +140,7 @@ void watchProcess(ProcessRecord& record, int pidfd) noexcept {
 }
 
 void forgetProcess(const std::shared_ptr<ProcessRecord>& record) noexcept {
-  removeLive(record);
-}
-
-bool hasExited(const ProcessRecord& record) noexcept {
-  if (record.ended) return true;
-  siginfo_t info{};
-  int rc;
-  do {
-    rc = ::waitid(P_PIDFD, static_cast<id_t>(record.pidfd), &info, WEXITED | WNOHANG | WNOWAIT);
-  } while (rc != 0 && errno == EINTR);
-  // ECHILD: collected already, by the reaper that is waiting for the lock or by someone else.
-  return rc != 0 || info.si_pid != 0;
+  removeLive(*record);
 }
 
 }  // namespace ovwin::detail

@@ -21,8 +21,9 @@ void addProcess(std::shared_ptr<ProcessRecord> record);
 void watchProcess(ProcessRecord& record, int pidfd) noexcept;
 void forgetProcess(const std::shared_ptr<ProcessRecord>& record) noexcept;
 
-// Whether the process has ended, collected or not; the pidfd must still be open. Called with
-// processLock() held.
-bool hasExited(const ProcessRecord& record) noexcept;
+// Collects the process if it has ended: its exit code is stored, its pidfd closed, the
+// waiters woken. True when it has ended (now or before). Called with processLock() held, by
+// the reaper and by a waiter that the pidfd woke first.
+bool collectProcess(ProcessRecord& record) noexcept;
 
 }  // namespace ovwin::detail

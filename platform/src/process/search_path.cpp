@@ -1,6 +1,7 @@
 // SearchPathW: the Windows search for a file by name, over the folders that stand for the
 // system's default order here.
 #include <cstdlib>
+#include <filesystem>
 
 #include "ovwin/config.h"
 #include "ovwin/error.h"
@@ -14,18 +15,20 @@ namespace ovwin {
 
 namespace {
 
-// The folders searched when no path is given: the executable's folder, the current folder,
-// the Windows folder, then PATH. Windows' system folders have no counterpart here.
-std::vector<std::u16string> defaultFolders() {
-  std::vector<std::u16string> folders = {toWindowsPath(executableFolder()), u"."};
-  folders.push_back(toWindowsPath(config::windowsDir()));
+// The folders searched when no path is given, as POSIX folders: the executable's folder, the
+// current folder, the Windows folder, then PATH. Windows' system folders have no counterpart
+// here. They are POSIX paths already, so no drive mapping is spent on them.
+std::vector<std::string> defaultFolders() {
+  static const std::string executable = executableFolder();  // the executable does not move
+  std::vector<std::string> folders = {executable, "."};
+  folders.push_back(config::windowsDir());
   if (const char* path = std::getenv("PATH")) {
     std::string_view rest(path);
     for (;;) {
       const std::size_t colon = rest.find(':');
       const std::string_view entry = rest.substr(0, colon);
       // An empty entry is the current folder, already searched.
-      if (!entry.empty()) folders.push_back(fromUtf8(entry));
+      if (!entry.empty()) folders.emplace_back(entry);
       if (colon == std::string_view::npos) break;
       rest.remove_prefix(colon + 1);
     }
@@ -33,12 +36,16 @@ std::vector<std::u16string> defaultFolders() {
   return folders;
 }
 
-std::vector<std::u16string> listedFolders(std::u16string_view path) {
-  std::vector<std::u16string> folders;
+// The folders of a path list in Windows form (';' between them), as POSIX folders.
+std::vector<std::string> listedFolders(std::u16string_view path) {
+  std::vector<std::string> folders;
   for (;;) {
     const std::size_t semicolon = path.find(u';');
     const std::u16string_view entry = path.substr(0, semicolon);
-    if (!entry.empty()) folders.emplace_back(entry);
+    if (!entry.empty()) {
+      std::string folder = toPosixPath(entry);
+      if (!folder.empty()) folders.push_back(std::move(folder));
+    }
     if (semicolon == std::u16string_view::npos) break;
     path.remove_prefix(semicolon + 1);
   }
@@ -51,12 +58,15 @@ std::string search(LPCWSTR path, std::u16string_view name) {
     const std::string posix = toPosixPath(name);
     return posix.empty() ? std::string() : detail::existingFile(posix);
   }
-  for (const std::u16string& folder : path ? listedFolders(wideView(path)) : defaultFolders()) {
-    std::string base = toPosixPath(folder);
-    if (base.empty()) continue;
-    if (base.back() != '/') base += '/';
-    const std::string found = detail::existingFile(base + toUtf8(name));
-    if (!found.empty()) return found;
+  const std::string file = toUtf8(name);
+  for (std::string& folder : path ? listedFolders(wideView(path)) : defaultFolders()) {
+    if (folder.back() != '/') folder += '/';
+    std::string found = detail::existingFile(folder + file);
+    if (found.empty()) continue;
+    // The answer is a full path: a relative folder (".", or one of PATH) is the current one's.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(found, ec);
+    return ec ? std::string() : full.lexically_normal().string();
   }
   return {};
 }

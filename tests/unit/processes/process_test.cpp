@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -308,6 +309,44 @@ TEST(Process, CurrentProcessAndSleep) {
   const auto before = std::chrono::steady_clock::now();
   Sleep(30);
   EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
+}
+
+}  // namespace
+
+namespace {
+
+// Waiters, the reaper and early closes at once: every waiter gets its own process's code.
+TEST(Process, ConcurrentStartsAndWaitsKeepTheirOwnExitCodes) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 15; ++i) {
+        const int code = (t * 16 + i) % 250;
+        const std::u16string line = u"t exit " + wide(std::to_string(code));
+        PROCESS_INFORMATION pi{};
+        if (!start(line, pi)) {
+          ++wrong;
+          continue;
+        }
+        CloseHandle(pi.hThread);
+        if (i % 3 == 0) {  // left to the reaper
+          CloseHandle(pi.hProcess);
+          continue;
+        }
+        if (i % 3 == 1) WaitForSingleObject(pi.hProcess, 5);  // often a time-out first
+        DWORD got = 0;
+        if (WaitForSingleObject(pi.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(pi.hProcess, &got) || got != static_cast<DWORD>(code)) {
+          ++wrong;
+        }
+        CloseHandle(pi.hProcess);
+      }
+    });
+  }
+  for (auto& th : threads)
+    th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
