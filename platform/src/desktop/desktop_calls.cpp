@@ -1,4 +1,6 @@
 // The Windows calls of the desktop, through the process's driver.
+#include <new>
+
 #include "driver.h"
 #include "ovwin/error.h"
 
@@ -6,9 +8,10 @@ using ovwin::desktop::detail::desktopState;
 
 BOOL MessageBeep(UINT type) noexcept {
   try {
-    auto& s = desktopState();
-    std::lock_guard lock(s.lock);
-    s.driver->beep(type);
+    auto* s = desktopState();
+    if (!s) throw std::bad_alloc();
+    std::lock_guard lock(s->lock);
+    s->driver->beep(type);
     return TRUE;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -18,9 +21,10 @@ BOOL MessageBeep(UINT type) noexcept {
 
 SHORT GetKeyState(int virtualKey) noexcept {
   if (virtualKey < 0 || virtualKey > 255) return 0;
-  auto& s = desktopState();
-  std::lock_guard lock(s.lock);
-  const auto& key = s.keys[static_cast<std::size_t>(virtualKey)];
+  auto* s = desktopState();
+  if (!s) return 0;
+  std::lock_guard lock(s->lock);
+  const auto& key = s->keys[static_cast<std::size_t>(virtualKey)];
   return static_cast<SHORT>((key.down ? 0x8000 : 0) | (key.toggled ? 1 : 0));
 }
 
@@ -38,9 +42,10 @@ BOOL SetForegroundWindow(HWND window) noexcept {
     return FALSE;
   }
   try {
-    auto& s = desktopState();
-    std::lock_guard lock(s.lock);
-    s.driver->foreground(window);
+    auto* s = desktopState();
+    if (!s) throw std::bad_alloc();
+    std::lock_guard lock(s->lock);
+    s->driver->foreground(window);
     return TRUE;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

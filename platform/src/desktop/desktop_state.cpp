@@ -26,13 +26,17 @@ std::unique_ptr<Driver> makeDriver(DriverKind kind, DesktopState& s) {
 
 }  // namespace
 
-DesktopState& desktopState() {
-  static DesktopState* s = [] {
-    auto* made = new DesktopState;  // never destroyed: the desktop is used until exit
-    made->driver = makeDriver(configuredKind(), *made);
-    return made;
+DesktopState* desktopState() noexcept {
+  static DesktopState* s = []() noexcept -> DesktopState* {
+    try {
+      auto made = std::make_unique<DesktopState>();
+      made->driver = makeDriver(configuredKind(), *made);
+      return made.release();  // never destroyed: the desktop is used until exit
+    } catch (...) {
+      return nullptr;
+    }
   }();
-  return *s;
+  return s;
 }
 
 }  // namespace detail
@@ -40,17 +44,20 @@ DesktopState& desktopState() {
 using detail::desktopState;
 
 DriverKind driverKind() noexcept {
-  detail::DesktopState& s = desktopState();
-  std::lock_guard lock(s.lock);
-  return s.driver->kind();
+  detail::DesktopState* s = desktopState();
+  if (!s) return DriverKind::Scripted;
+  std::lock_guard lock(s->lock);
+  return s->driver->kind();
 }
 
 void useDriver(DriverKind kind) noexcept {
   try {
-    detail::DesktopState& s = desktopState();
-    std::lock_guard lock(s.lock);
-    s.record.clear();
-    s.driver = detail::makeDriver(kind, s);
+    detail::DesktopState* s = desktopState();
+    if (!s) return;
+    auto driver = detail::makeDriver(kind, *s);
+    std::lock_guard lock(s->lock);
+    s->record.clear();
+    s->driver = std::move(driver);
   } catch (...) {
     // No memory for a new driver: the old one stays.
   }
@@ -63,28 +70,32 @@ HWND mainWindow() noexcept {
 
 void setKeyDown(int virtualKey, bool down) noexcept {
   if (virtualKey < 0 || virtualKey > 255) return;
-  detail::DesktopState& s = desktopState();
-  std::lock_guard lock(s.lock);
-  s.keys[static_cast<std::size_t>(virtualKey)].down = down;
+  detail::DesktopState* s = desktopState();
+  if (!s) return;
+  std::lock_guard lock(s->lock);
+  s->keys[static_cast<std::size_t>(virtualKey)].down = down;
 }
 
 void setKeyToggled(int virtualKey, bool on) noexcept {
   if (virtualKey < 0 || virtualKey > 255) return;
-  detail::DesktopState& s = desktopState();
-  std::lock_guard lock(s.lock);
-  s.keys[static_cast<std::size_t>(virtualKey)].toggled = on;
+  detail::DesktopState* s = desktopState();
+  if (!s) return;
+  std::lock_guard lock(s->lock);
+  s->keys[static_cast<std::size_t>(virtualKey)].toggled = on;
 }
 
 void resetKeys() noexcept {
-  detail::DesktopState& s = desktopState();
-  std::lock_guard lock(s.lock);
-  s.keys.fill(detail::KeyState{});
+  detail::DesktopState* s = desktopState();
+  if (!s) return;
+  std::lock_guard lock(s->lock);
+  s->keys.fill(detail::KeyState{});
 }
 
 std::vector<Shown> shown() {
-  detail::DesktopState& s = desktopState();
-  std::lock_guard lock(s.lock);
-  return s.record;
+  detail::DesktopState* s = desktopState();
+  if (!s) return {};
+  std::lock_guard lock(s->lock);
+  return s->record;
 }
 
 std::vector<UINT> beeps() {
@@ -96,9 +107,10 @@ std::vector<UINT> beeps() {
 }
 
 void clearShown() noexcept {
-  detail::DesktopState& s = desktopState();
-  std::lock_guard lock(s.lock);
-  s.record.clear();
+  detail::DesktopState* s = desktopState();
+  if (!s) return;
+  std::lock_guard lock(s->lock);
+  s->record.clear();
 }
 
 }  // namespace ovwin::desktop

@@ -33,8 +33,9 @@ struct DesktopState {
   std::vector<Shown> record;
 };
 
-// The process's desktop, with its driver chosen on first use.
-DesktopState& desktopState();
+// The process's desktop, with its driver chosen on first use; null only when there was no
+// memory to make it.
+DesktopState* desktopState() noexcept;
 
 std::unique_ptr<Driver> makeScriptedDriver(std::vector<Shown>& record);
 std::unique_ptr<Driver> makeTerminalDriver();
