@@ -4,16 +4,11 @@
 
 namespace vext {
 
-int fileAttr() { return notAvailable(u"VEXT-FILE-ATTR"); }
-int fileChdir() { return notAvailable(u"VEXT-FILE-CHDIR"); }
-int fileCopy() { return notAvailable(u"VEXT-FILE-COPY"); }
-int fileWriteDialog() { return notAvailable(u"VEXT-FILE-WRITEDIALOG"); }
-int fileReadDialog() { return notAvailable(u"VEXT-FILE-READDIALOG"); }
-int fileCwd() { return notAvailable(u"VEXT-FILE-CWD"); }
-int fileDir() { return notAvailable(u"VEXT-FILE-DIR"); }
-int fileMkdir() { return notAvailable(u"VEXT-FILE-MKDIR"); }
-int fileMove() { return notAvailable(u"VEXT-FILE-MOVE"); }
-int fileRemove() { return notAvailable(u"VEXT-FILE-REMOVE"); }
-int fileRmdir() { return notAvailable(u"VEXT-FILE-RMDIR"); }
+int fileWriteDialog() {
+  return notAvailable(u"VEXT-FILE-WRITEDIALOG");
+}
+int fileReadDialog() {
+  return notAvailable(u"VEXT-FILE-READDIALOG");
+}
 
 }  // namespace vext

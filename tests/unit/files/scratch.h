@@ -63,6 +63,11 @@ class Scratch {
     }
     return p;
   }
+  // Writes a small file at an absolute POSIX path.
+  static void writeAt(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
   void link(std::string_view target, std::string_view relative) const {
     static_cast<void>(::symlink(std::string(target).c_str(), path(relative).c_str()));
   }

@@ -1,0 +1,88 @@
+// Attributes and path errors. user.DOSATTRIB holds a hexadecimal text ("0x22"), the form that
+// file servers write, so a folder shared with Windows machines shows the same attributes.
+#include "file_common.h"
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ovwin::detail {
+
+namespace {
+
+constexpr const char* kDosAttrib = "user.DOSATTRIB";
+
+}  // namespace
+
+bool resolveForCall(LPCWSTR path, ResolvedPath& out) noexcept {
+  return guarded(false, [&] {
+    if (!path || !path[0] || !resolvePath(std::u16string_view(path), out)) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return false;
+    }
+    if (out.wildcard) {
+      SetLastError(ERROR_INVALID_NAME);
+      return false;
+    }
+    return true;
+  });
+}
+
+void setErrorForPath(int err, const std::string& posix) noexcept {
+  if (err != ENOENT) {
+    setLastErrorFromErrno(err);
+    return;
+  }
+  const bool folderThere = guarded(false, [&] {
+    std::string path = posix;
+    while (path.size() > 1 && path.back() == '/')
+      path.pop_back();
+    struct stat st {};
+    return ::stat(parentOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  });
+  SetLastError(folderThere ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+}
+
+DWORD storedAttributes(const char* posix) noexcept {
+  char text[32];
+  const ssize_t n = ::getxattr(posix, kDosAttrib, text, sizeof text - 1);
+  if (n <= 2) return 0;
+  text[n] = 0;
+  if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return 0;
+  return static_cast<DWORD>(std::strtoul(text + 2, nullptr, 16));
+}
+
+DWORD attributesOf(const char* posix, const struct stat& st, bool isLink,
+                   std::string_view name) noexcept {
+  DWORD a = 0;
+  const DWORD stored = storedAttributes(posix);
+  if (S_ISDIR(st.st_mode)) {
+    a |= FILE_ATTRIBUTE_DIRECTORY | (stored & kSettableBits);
+  } else {
+    a |= stored & kStoredBits;
+    if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
+  }
+  if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= FILE_ATTRIBUTE_HIDDEN;
+  if (isLink) a |= FILE_ATTRIBUTE_REPARSE_POINT;
+  return a ? a : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool writeStoredAttributes(const char* posix, DWORD bits) noexcept {
+  if (bits == 0) {
+    return ::removexattr(posix, kDosAttrib) == 0 || errno == ENODATA;
+  }
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits));
+  return ::setxattr(posix, kDosAttrib, text, static_cast<std::size_t>(n), 0) == 0;
+}
+
+FILETIME toFileTime(long long seconds, long nanoseconds) noexcept {
+  constexpr long long kSecondsFrom1601To1970 = 11644473600LL;
+  const long long ticks = (seconds + kSecondsFrom1601To1970) * 10000000LL + nanoseconds / 100;
+  const auto value = static_cast<unsigned long long>(ticks < 0 ? 0 : ticks);
+  return FILETIME{static_cast<DWORD>(value & 0xFFFFFFFFu), static_cast<DWORD>(value >> 32)};
+}
+
+}  // namespace ovwin::detail

@@ -1,0 +1,58 @@
+// What the file calls share: resolving a call's path with the Windows errors, the error of
+// a failed POSIX call on a path (2 or 3), and the attributes kept in the permission bits and
+// in user.DOSATTRIB.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+#include "ovwin/error.h"
+#include "ovwin/file.h"
+#include "path_resolve.h"
+
+namespace ovwin::detail {
+
+// The bits kept in user.DOSATTRIB: all settable ones but read-only, which a file keeps in its
+// permission bits and a folder keeps here too.
+inline constexpr DWORD kStoredBits = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY |
+                                     FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+inline constexpr DWORD kSettableBits = kStoredBits | FILE_ATTRIBUTE_READONLY;
+
+// Resolves the path of a file call. False with the last error set: 3 for an absent, empty or
+// unreachable path, 123 for "*" or "?" in it.
+bool resolveForCall(LPCWSTR path, ResolvedPath& out) noexcept;
+
+// Sets the last error for a POSIX call on path that failed with err. A missing entry is 2
+// when its folder exists and 3 when the folder is missing too.
+void setErrorForPath(int err, const std::string& posix) noexcept;
+
+// The bits stored in user.DOSATTRIB of a file (links followed); 0 when it has none.
+DWORD storedAttributes(const char* posix) noexcept;
+
+// The attributes of an entry from its status (links followed), whether it is a link, and
+// its name (a name beginning with a dot is hidden).
+DWORD attributesOf(const char* posix, const struct stat& st, bool isLink,
+                   std::string_view name) noexcept;
+
+// Writes the stored bits (removes the extended attribute for 0). False with errno set.
+bool writeStoredAttributes(const char* posix, DWORD bits) noexcept;
+
+// 100-nanosecond steps since 1601.
+FILETIME toFileTime(long long seconds, long nanoseconds) noexcept;
+
+// Runs body, turning an exception (out of memory) into ERROR_NOT_ENOUGH_MEMORY and the
+// given failure value, so that none leaves a platform call.
+template <class R, class F>
+R guarded(R failure, F&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return failure;
+  }
+}
+
+}  // namespace ovwin::detail

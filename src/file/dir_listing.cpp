@@ -1,0 +1,191 @@
+// VEXT-FILE-DIR. Each level of the walk keeps its path buffers and search record in one
+// heap block, so the depth of a tree never presses on the stack; the walk remembers the
+// folders it is inside by device and inode, which is how it sees a link back up the tree.
+#include "file/dir_listing.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "file/current_folder.h"
+#include "file/find_search.h"
+#include "file/path_normal.h"
+#include "frame/handlers.h"
+#include "frame/messages.h"
+#include "frame/result_list.h"
+#include "host/args.h"
+#include "ov/oved.h"
+#include "ov/ovut.h"
+#include "ovwin/file_pattern.h"
+#include "ovwin/text.h"
+
+namespace vext {
+
+TextChain::~TextChain() {
+  if (head_) ovutRelRb(head_);
+}
+
+bool TextChain::append(const WCHAR* text) noexcept {
+  resbuf* node = ovutNewRb(kResText);
+  if (!node) return false;
+  node->value.text = ovutDupText(text ? text : u"");
+  if (!node->value.text) {
+    ovutRelRb(node);
+    return false;
+  }
+  node->next = nullptr;
+  if (tail_) {
+    tail_->next = node;
+  } else {
+    head_ = node;
+  }
+  tail_ = node;
+  return true;
+}
+
+resbuf* TextChain::release() noexcept {
+  resbuf* chain = head_;
+  head_ = tail_ = nullptr;
+  return chain;
+}
+
+namespace {
+
+constexpr bool startsWithDriveRoot(const WCHAR* p) noexcept {
+  return ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z')) && p[1] == u':' &&
+         p[2] == u'\\';
+}
+
+struct Level {
+  WCHAR search[kPathBufferSize];
+  WCHAR path[kPathBufferSize];
+  FindSearch find;
+  std::vector<std::u16string> folders;  // to be entered, in the search's order
+};
+
+using Ancestors = std::vector<ovwin::FileIdentity>;
+
+// One search of every entry serves both steps of a level: its matches are listed in the
+// search's order, and its folders are kept to be entered afterwards in that same order. The
+// pattern is matched exactly as the system's search matches it, so this lists what a
+// search of the pattern followed by a search of "*.*" would, reading each folder once.
+void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
+          TextChain& names, bool recursive, Ancestors& ancestors) noexcept {
+  std::unique_ptr<Level> level(new (std::nothrow) Level);
+  if (!level) return;
+
+  joinPath(level->search, folder, u"*");
+  // Without a mask only the names and the folder bit are looked at, so only those are read.
+  const FindSearch::Kind kind = mask ? FindSearch::Kind::Records : FindSearch::Kind::NamesOnly;
+  if (!level->search[0] || !level->find.start(level->search, kind)) return;
+  do {
+    const WIN32_FIND_DATAW& entry = level->find.data();
+    if (entry.cFileName[0] == u'.') continue;
+    const std::u16string_view name(entry.cFileName);
+    if (pattern.matches(name) && (entry.dwFileAttributes & mask) == mask) {
+      joinPath(level->path, folder, entry.cFileName);
+      if (level->path[0]) names.append(level->path);
+    }
+    if (recursive && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      try {
+        level->folders.emplace_back(name);
+      } catch (...) {
+        // Out of memory: this folder is not entered.
+      }
+    }
+  } while (level->find.next());
+  level->find.close();
+
+  for (const std::u16string& sub : level->folders) {
+    joinPath(level->path, folder, sub.c_str());
+    if (!level->path[0]) continue;  // its path would pass the limit: not entered
+    ovwin::FileIdentity id;
+    const bool known = ovwin::fileIdentity(level->path, id);
+    if (known && std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
+    if (known) {
+      try {
+        ancestors.push_back(id);
+      } catch (...) {
+        continue;
+      }
+    }
+    walk(level->path, pattern, mask, names, true, ancestors);
+    if (known) ancestors.pop_back();
+  }
+}
+
+}  // namespace
+
+void searchSpecification(WCHAR* spec, const WCHAR* pattern, const WCHAR* root) noexcept {
+  joinPath(spec, root, pattern);
+  if (!spec[0] || startsWithDriveRoot(spec) || (spec[0] == u'\\' && spec[1] == u'\\')) return;
+  WCHAR current[kPathBufferSize];
+  if (spec[0] == u'\\') {
+    // On the current drive, as Windows reads such a path: only the drive is put before it.
+    readCurrentFolder(current);
+    if (current[0] == 0 || current[1] != u':') return;
+    const std::size_t length = textLength(spec);
+    if (length + 2 > kPathMaxLength) {
+      spec[0] = 0;
+      return;
+    }
+    std::copy_backward(spec, spec + length + 1, spec + length + 3);
+    spec[0] = current[0];
+    spec[1] = u':';
+    return;
+  }
+  if (isRelativePath(spec)) {
+    readCurrentFolder(current);
+    joinPath(spec, current, spec);
+  }
+}
+
+void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, TextChain& names,
+                bool recursive) noexcept {
+  Ancestors ancestors;
+  ovwin::FileIdentity top;
+  if (recursive && ovwin::fileIdentity(folder && folder[0] ? folder : u".", top)) {
+    try {
+      ancestors.push_back(top);
+    } catch (...) {
+      return;
+    }
+  }
+  try {
+    const ovwin::FileNamePattern compiled(ovwin::wideView(pattern));
+    walk(folder, compiled, mask, names, recursive, ancestors);
+  } catch (...) {
+    // Out of memory before the walk began: nothing is listed.
+  }
+}
+
+int fileDir() {
+  ArgCursor args(ovedGetArgs());
+  const WCHAR* pattern = nullptr;
+  if (!args.takeText(pattern) || !isTextWithText(pattern)) return reportError(7);
+  std::int32_t mask = 0;
+  if (args.is(kResShort)) args.takeShort(mask);
+  const WCHAR* root = nullptr;
+  const bool recursive = args.is(kResText);
+  if (recursive) args.takeText(root);
+  if (!args.atEnd()) return reportError(7);
+
+  WCHAR spec[kPathBufferSize];
+  searchSpecification(spec, pattern, root);
+  VextRbList list;
+  if (spec[0]) {
+    try {
+      const std::u16string folder = folderPart(spec);
+      const std::u16string name = namePart(spec);
+      TextChain names;
+      listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), names, recursive);
+      list.append(names.release());
+    } catch (...) {
+      // Out of memory: what was found so far is released and the list stays empty.
+    }
+  }
+  ovedRetList(list.head());
+  return kFuncResult;
+}
+
+}  // namespace vext

@@ -1,0 +1,43 @@
+// The directory listing behind VEXT-FILE-DIR.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ov/resbuf.h"
+#include "ovwin/file.h"
+
+namespace vext {
+
+// A chain of text nodes built front to back; it releases what it holds unless taken.
+class TextChain {
+ public:
+  TextChain() noexcept = default;
+  ~TextChain();
+  TextChain(const TextChain&) = delete;
+  TextChain& operator=(const TextChain&) = delete;
+
+  // False (chain unchanged) when the node cannot be made.
+  bool append(const WCHAR* text) noexcept;
+  resbuf* release() noexcept;
+
+ private:
+  resbuf* head_ = nullptr;
+  resbuf* tail_ = nullptr;
+};
+
+// The search specification of a pattern and a root folder (absent: none): joined, then
+// completed with the current folder when it is relative, or with the current drive when it
+// begins with one "\". Written to spec; the empty text when it would pass 1023 characters.
+void searchSpecification(WCHAR* spec, const WCHAR* pattern, const WCHAR* root) noexcept;
+
+// Adds the entries of folder that match pattern and carry every bit of mask (0: any), and
+// with recursion those of every folder below, depth first: a folder's matches in the order
+// of the system's search, then, folder by folder in that order, everything in and below
+// each subfolder. Names beginning with a dot are never listed nor entered; a folder already
+// on the way down from the first one (a link back to an ancestor) is listed but not entered
+// again; a path that would pass 1023 characters is neither listed nor entered.
+void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, TextChain& names,
+                bool recursive) noexcept;
+
+}  // namespace vext

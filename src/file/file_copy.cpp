@@ -1,0 +1,29 @@
+// VEXT-FILE-COPY: copies a file, overwriting only when the caller asks.
+#include "frame/handlers.h"
+#include "frame/messages.h"
+#include "host/args.h"
+#include "ov/oved.h"
+#include "ovwin/file.h"
+
+namespace vext {
+
+int fileCopy() {
+  ArgCursor args(ovedGetArgs());
+  const WCHAR* source = nullptr;
+  const WCHAR* destination = nullptr;
+  if (!args.takeText(source) || !isTextWithText(source) || !args.takeText(destination) ||
+      !isTextWithText(destination)) {
+    return reportError(6);
+  }
+  const bool overwrite = args.takeSwitch();
+  if (!args.atEnd()) return reportError(6);
+  if (!CopyFileW(source, destination, overwrite ? FALSE : TRUE)) {
+    recordSystemError();
+    ovedRetNil();
+    return kFuncResult;
+  }
+  ovedRetT();
+  return kFuncResult;
+}
+
+}  // namespace vext

@@ -1,0 +1,43 @@
+// A directory search that is closed on every way out of the code that started it.
+#pragma once
+
+#include "ovwin/file.h"
+
+namespace vext {
+
+class FindSearch {
+ public:
+  FindSearch() noexcept = default;
+  ~FindSearch() { close(); }
+  FindSearch(const FindSearch&) = delete;
+  FindSearch& operator=(const FindSearch&) = delete;
+
+  enum class Kind {
+    Records,      // every field of each entry
+    FoldersOnly,  // every field; the system may leave out the entries that are not folders
+    NamesOnly,    // the names alone: the other fields are 0
+  };
+
+  // Starts a search (closing one still open); false when nothing is found.
+  bool start(const WCHAR* pattern, Kind kind = Kind::Records) noexcept {
+    close();
+    handle_ = FindFirstFileExW(
+        pattern, kind == Kind::NamesOnly ? FindExInfoNamesOnly : FindExInfoBasic, &data_,
+        kind == Kind::FoldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr,
+        0);
+    return handle_ != INVALID_HANDLE_VALUE;
+  }
+  // Moves to the next entry; false at the end.
+  bool next() noexcept { return handle_ != INVALID_HANDLE_VALUE && FindNextFileW(handle_, &data_); }
+  void close() noexcept {
+    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+  const WIN32_FIND_DATAW& data() const noexcept { return data_; }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAW data_{};
+};
+
+}  // namespace vext
