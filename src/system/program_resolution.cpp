@@ -2,6 +2,7 @@
 #include "system/program_resolution.h"
 
 #include "ovwin/error.h"
+#include "ovwin/file.h"
 #include "ovwin/process.h"
 #include "ovwin/text.h"
 
@@ -13,10 +14,14 @@ bool endsWithExe(std::u16string_view name) {
   return name.size() > 4 && ovwin::equalNoCase(name.substr(name.size() - 4), u".exe");
 }
 
-// Whether a file of that name exists, a relative name taken from the current folder.
+// Whether a file of that name exists, a relative name taken from the current folder. The
+// search handle is closed on the way out.
 bool fileExists(const std::u16string& name) {
-  WCHAR found[kProgramMax + 1];
-  return SearchPathW(u".", name.c_str(), nullptr, kProgramMax + 1, found, nullptr) != 0;
+  WIN32_FIND_DATAW data{};
+  const HANDLE search = FindFirstFileW(name.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
 }
 
 }  // namespace

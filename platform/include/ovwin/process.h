@@ -1,13 +1,15 @@
 // Processes as Windows programs start and watch them: CreateProcessW with a command line that
-// the child splits by the Windows rules, process handles (small integers in a table of the
-// layer) to wait on, read the exit code of and terminate, SearchPathW for programs, and the
-// calling process's own id and sleep.
+// the child splits by the Windows rules, process handles (multiples of 4 from 4 to 32764, so
+// they fit in 16 bits) to wait on, read the exit code of, terminate and CloseHandle, SearchPathW
+// for programs, and the calling process's own id and sleep. Closing a handle leaves the process
+// running; it is still collected when it ends.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ovwin/handle.h"  // CloseHandle closes process and thread handles too
 #include "ovwin/types.h"
 
 inline constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
@@ -93,10 +95,6 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) noexcept;
 // Ends the process (SIGKILL) and makes exitCode its exit code; does not wait for it. A process
 // that has already ended: FALSE with ERROR_ACCESS_DENIED.
 BOOL TerminateProcess(HANDLE process, UINT exitCode) noexcept;
-
-// Closes a process or thread handle. The process itself goes on running, and is still reaped
-// when it ends.
-BOOL CloseHandle(HANDLE handle) noexcept;
 
 // Looks for a file: a name with a folder part against the current folder only; otherwise in
 // the folders of path (separated by ';'), or, when path is null, in the executable's folder,

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "ovwin/error.h"
+#include "ovwin/handle.h"
 #include "ovwin/path.h"
 #include "ovwin/process.h"
 #include "ovwin/text.h"
@@ -57,6 +58,19 @@ std::string programPath(LPCWSTR applicationName, const std::vector<std::u16strin
     return posix;
   }
   return existing;
+}
+
+// A handle object with a value of its own; null when every value is taken.
+std::shared_ptr<detail::ProcessHandle> makeHandle(
+    const std::shared_ptr<detail::ProcessRecord>& record, detail::HandleKind kind) {
+  const HANDLE value = detail::reserveHandleValue();
+  if (!value) return nullptr;
+  try {
+    return std::make_shared<detail::ProcessHandle>(record, kind, value);
+  } catch (...) {
+    detail::releaseHandleValue(value);
+    throw;
+  }
 }
 
 bool folderExists(const std::string& path) {
@@ -130,26 +144,20 @@ BOOL createProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHand
   auto record = std::make_shared<detail::ProcessRecord>();
   record->startFlags = startupInfo.dwFlags;
   record->showWindow = startupInfo.wShowWindow;
-  HANDLE process = nullptr;
-  HANDLE thread = nullptr;
-  {
-    // Everything that can fail for want of room is done before the child exists.
-    std::lock_guard lock(detail::processLock());
-    process = detail::reserveHandle();
-    thread = process ? detail::reserveHandle() : nullptr;
-    if (!thread) {
-      detail::releaseHandle(process);
-      SetLastError(ERROR_TOO_MANY_OPEN_FILES);
-      return FALSE;
-    }
-    try {
-      detail::addProcess(record);
-    } catch (...) {
-      detail::releaseHandle(thread);
-      detail::releaseHandle(process);
-      throw;
-    }
+  // Everything that can fail for want of room is done before the child exists.
+  const std::shared_ptr<detail::ProcessHandle> process =
+      makeHandle(record, detail::HandleKind::Process);
+  const std::shared_ptr<detail::ProcessHandle> thread =
+      process ? makeHandle(record, detail::HandleKind::Thread) : nullptr;
+  if (!thread) {
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return FALSE;
   }
+  {
+    std::lock_guard lock(detail::processLock());
+    detail::addProcess(record);
+  }
+
   pid_t pid = 0;
   int rc = ::posix_spawn(&pid, program.c_str(), spawn.actions(), spawn.attributes(), argv.data(),
                          environment ? envp.data() : environ);
@@ -164,23 +172,30 @@ BOOL createProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHand
       }
     }
   }
-  std::lock_guard lock(detail::processLock());
-  if (rc != 0) {
-    detail::forgetProcess(record);
-    detail::releaseHandle(thread);
-    detail::releaseHandle(process);
-    setLastErrorFromErrno(rc);
-    if (rc == ENOENT && !folderExists(program.substr(0, program.rfind('/') + 1))) {
-      SetLastError(ERROR_PATH_NOT_FOUND);
+  {
+    std::lock_guard lock(detail::processLock());
+    if (rc != 0) {
+      detail::forgetProcess(record);
+      setLastErrorFromErrno(rc);
+      if (rc == ENOENT && !folderExists(program.substr(0, program.rfind('/') + 1))) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+      }
+      return FALSE;
     }
+    record->pid = pid;
+    detail::watchProcess(*record, pidfd);
+  }
+  if (!addHandleAt(process->value(), process) || !addHandleAt(thread->value(), thread)) {
+    // No memory to hand the process out: end it rather than leave it running unseen; the
+    // reaper collects it.
+    removeHandle(process->value());
+    std::lock_guard lock(detail::processLock());
+    ::syscall(SYS_pidfd_send_signal, record->pidfd, SIGKILL, nullptr, 0);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  record->pid = pid;
-  detail::watchProcess(*record, pidfd);
-  detail::fillHandle(process, record, detail::HandleKind::Process);
-  detail::fillHandle(thread, record, detail::HandleKind::Thread);
-  info.hProcess = process;
-  info.hThread = thread;
+  info.hProcess = process->value();
+  info.hThread = thread->value();
   info.dwProcessId = static_cast<DWORD>(pid);
   info.dwThreadId = static_cast<DWORD>(pid);
   return TRUE;

@@ -1,4 +1,5 @@
-// The calls on process and thread handles: waiting, the exit code, termination, closing.
+// The calls on process and thread handles: waiting, the exit code, termination. CloseHandle
+// is the handle table's (ovwin/handle.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -59,8 +60,8 @@ bool waitOnPidfd(std::unique_lock<std::mutex>& lock, ovwin::detail::ProcessRecor
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) noexcept {
   try {
-    std::unique_lock lock(processLock());
     const auto record = findRecord(handle, HandleKind::Process, true);
+    std::unique_lock lock(processLock());
     if (!record) {
       SetLastError(ERROR_INVALID_HANDLE);
       return WAIT_FAILED;
@@ -76,8 +77,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) noexcept {
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) noexcept {
   try {
-    std::lock_guard lock(processLock());
     const auto record = findRecord(process, HandleKind::Process);
+    std::lock_guard lock(processLock());
     if (!record) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
@@ -96,8 +97,8 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) noexcept {
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode) noexcept {
   try {
-    std::lock_guard lock(processLock());
     const auto record = findRecord(process, HandleKind::Process);
+    std::lock_guard lock(processLock());
     if (!record) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
@@ -119,27 +120,12 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) noexcept {
   }
 }
 
-BOOL CloseHandle(HANDLE handle) noexcept {
-  try {
-    std::lock_guard lock(processLock());
-    if (!findRecord(handle, HandleKind::Process, true)) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
-    ovwin::detail::releaseHandle(handle);
-    return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
-}
-
 namespace ovwin {
 
 bool processStartState(HANDLE handle, DWORD& flags, WORD& showWindow) noexcept {
   try {
-    std::lock_guard lock(processLock());
     const auto record = detail::findRecord(handle, detail::HandleKind::Process, true);
+    std::lock_guard lock(processLock());
     if (!record) return false;
     flags = record->startFlags;
     showWindow = record->showWindow;

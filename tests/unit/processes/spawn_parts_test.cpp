@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "ovwin/error.h"
+#include "ovwin/path.h"
 #include "process_fixture.h"
 #include "system/command_line.h"
 #include "system/program_resolution.h"
@@ -56,6 +57,7 @@ class ProgramResolution : public ::testing::Test {
     folder_ = proctest::scratch() + "/resolve";
     ::mkdir(folder_.c_str(), 0700);
     std::ofstream(folder_ + "/tool") << "x";
+    std::ofstream(folder_ + "/other.exe") << "x";
     std::filesystem::current_path(folder_);
   }
   void TearDown() override { std::filesystem::current_path(cwd_); }
@@ -69,13 +71,12 @@ TEST_F(ProgramResolution, NamesFoundAndNotFound) {
     std::u16string resolved;  // empty: not found
     DWORD error;
   };
-  const std::u16string bin = u"Z:" + wide(OV_BIN_DIR);
-  std::u16string binForm = bin;
-  for (auto& c : binForm) {
-    if (c == u'/') c = u'\\';
-  }
+  const std::u16string binForm = ovwin::toWindowsPath(OV_BIN_DIR);
+  const std::u16string folderForm = ovwin::toWindowsPath(folder_);
   const Case cases[] = {
-      {u"tool", u"tool.exe", 0},  // in the current folder: the name as it is
+      {u"other", u"other.exe", 0},           // a file of that name in the current folder: as it is
+      {u"OTHER.EXE", u"OTHER.EXE", 0},       // found without regard to case, left unchanged
+      {u"tool", folderForm + u"\\tool", 0},  // no tool.exe: the search's ".exe" rule
       {u"TOOL.EXE", u"", ERROR_FILE_NOT_FOUND},
       {u"ovtestprog", binForm + u"\\ovtestprog", 0},
       {u"ovtestprog.exe", binForm + u"\\ovtestprog", 0},

@@ -53,7 +53,7 @@ TEST_F(SystemFunctions, SpawnWithoutWaitKeepsTheProcessHandleAndClosesTheThreadH
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(eval(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"exit\" \"2\")"), "2");
   const int next = std::stoi(eval(u"(VEXT-SYS-SPAWN 2 \"ovtestprog\" \"sleep\" \"30000\")"));
-  EXPECT_EQ(next, h + 1) << "the first spawn's thread handle was closed and its value reused";
+  EXPECT_EQ(next, h + 4) << "the first spawn's thread handle was closed and its value reused";
   ASSERT_TRUE(ovwin::processStartState(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(next)),
                                        flags, show));
   EXPECT_EQ(show, SW_MINIMIZE);
