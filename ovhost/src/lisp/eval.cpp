@@ -73,6 +73,19 @@ Value Interp::Impl::call(const Value& fn, std::span<const Value> args) {
 Value Interp::Impl::evalCall(const Value& form) {
   checkStack();
   const Value& head = form.car();
+  if (head.type() == Type::Sym && head.asSymbol()->value.type() == Type::Subr) {
+    // The common case, without a reference to the SUBR: its function and context are
+    // static, so the call is sound even if evaluating an argument redefines the symbol.
+    const SubrObj* s = head.asSymbol()->value.as<SubrObj>();
+    const SubrFn fn = s->fn;
+    void* const context = s->context;
+    if (fn == &specialFormEntry) {
+      return static_cast<const SpecialForm*>(context)->fn(interp, form.cdr());
+    }
+    ArgBuffer args;
+    evalArgs(interp, form.cdr(), args);
+    return fn(interp, args.span(), context);
+  }
   Value fn;
   if (head.type() == Type::Sym) {
     fn = head.asSymbol()->value;
@@ -138,9 +151,8 @@ Value Interp::Impl::makeFunction(Symbol* name, const Value& paramsAndBody) {
   return holder;
 }
 
-void Interp::Impl::assign(Symbol* s, Value v) {
-  if (s->constant) interp.raise(u"attempt to set a constant: " + s->name);
-  s->value = std::move(v);
+void Interp::Impl::refuseConstant(const Symbol* s) {
+  interp.raise(u"attempt to set a constant: " + s->name);
 }
 
 }  // namespace ovhost::lisp
