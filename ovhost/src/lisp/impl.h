@@ -50,6 +50,7 @@ struct Interp::Impl {
 
   // Evaluates a cons form.
   Value evalCall(const Value& form);
+  [[gnu::noinline]] Value evalOtherCall(const Value& form);
   // A callable value for a function designator: a function, a symbol naming one, or a
   // (lambda ...) list. Raises "no function definition" or "bad function".
   Value functionOf(const Value& designator);
