@@ -2,6 +2,11 @@
 add_library(ov_options INTERFACE)
 target_compile_options(ov_options INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
                                             -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports copies inside std::basic_string<char16_t> at -O2 as overlapping: a known
+  # false positive of its restrict analysis.
+  target_compile_options(ov_options INTERFACE -Wno-restrict)
+endif()
 if(OV_WERROR)
   target_compile_options(ov_options INTERFACE -Werror)
 endif()

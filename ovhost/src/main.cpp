@@ -1,7 +1,245 @@
-// ovhost: runs LISP scripts, or an interactive prompt, with the default modules loaded.
-#include <cstdio>
+// ovhost: runs LISP scripts in a document with the default modules loaded, or gives an
+// interactive prompt with line editing and history.
+#include <readline/history.h>
+#include <readline/readline.h>
+#include <unistd.h>
 
-int main() {
-  std::fputs("ovhost: the host program is not built yet\n", stderr);
-  return 1;
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ovhost/host.h"
+#include "ovwin/text.h"
+
+namespace {
+
+constexpr const char* kVersion = "ovhost 1.38";
+
+constexpr const char* kUsage =
+    "usage: ovhost [options] [script.lsp ...]\n"
+    "\n"
+    "Runs each script at the top level of the first document, with the default modules\n"
+    "loaded; without a script, gives an interactive LISP prompt.\n"
+    "\n"
+    "options:\n"
+    "  --load MODULE         load a module as well (may be repeated)\n"
+    "  --no-default-modules  do not load the default modules\n"
+    "  -e, --eval TEXT       evaluate TEXT after the scripts (may be repeated)\n"
+    "  -i, --interactive     give the prompt after the scripts\n"
+    "  -q, --quiet           do not echo the command line to standard output\n"
+    "  --help                show this text\n"
+    "  --version             show the version\n"
+    "\n"
+    "The default modules are those named in OVHOST_MODULES (separated by ';'), else\n"
+    "vextutil.ovx, looked for beside ovhost, in the current folder, then on PATH.\n"
+    "The exit status is 0 when every script ran without an uncaught error, 1 otherwise,\n"
+    "2 for bad options or a module that cannot be loaded.\n";
+
+struct Options {
+  std::vector<std::string> scripts;
+  std::vector<std::string> evals;
+  std::vector<std::string> modules;
+  bool defaultModules = true;
+  bool interactive = false;
+  bool quiet = false;
+};
+
+bool parse(int argc, char** argv, Options& o, int& exitStatus) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "ovhost: %s needs a value\n", a.c_str());
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      exitStatus = 0;
+      return false;
+    } else if (a == "--version") {
+      std::printf("%s\n", kVersion);
+      exitStatus = 0;
+      return false;
+    } else if (a == "--load") {
+      if (!value(v)) return exitStatus = 2, false;
+      o.modules.push_back(v);
+    } else if (a == "--no-default-modules") {
+      o.defaultModules = false;
+    } else if (a == "-e" || a == "--eval") {
+      if (!value(v)) return exitStatus = 2, false;
+      o.evals.push_back(v);
+    } else if (a == "-i" || a == "--interactive") {
+      o.interactive = true;
+    } else if (a == "-q" || a == "--quiet") {
+      o.quiet = true;
+    } else if (a == "--") {
+      for (++i; i < argc; ++i) o.scripts.emplace_back(argv[i]);
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "ovhost: unknown option %s (see --help)\n", a.c_str());
+      exitStatus = 2;
+      return false;
+    } else {
+      o.scripts.push_back(a);
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> defaultModules() {
+  std::vector<std::string> names;
+  const char* configured = std::getenv("OVHOST_MODULES");
+  std::string list = configured ? configured : "vextutil.ovx";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = list.find(';', start);
+    const std::string name = list.substr(start, end == std::string::npos ? end : end - start);
+    if (!name.empty()) names.push_back(name);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return names;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return true;
+}
+
+// True when the text so far holds complete forms: parentheses balance outside strings and
+// comments. A line that is not a form (a command name) is complete at once.
+bool complete(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == ';') {
+      if (i + 1 < text.size() && text[i + 1] == '|') {
+        const std::size_t close = text.find("|;", i + 2);
+        if (close == std::string::npos) return false;
+        i = close + 1;
+      } else {
+        while (i < text.size() && text[i] != '\n') ++i;
+      }
+    } else if (c == '(') ++depth;
+    else if (c == ')') --depth;
+  }
+  return depth <= 0 && !inString;
+}
+
+std::string trim(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  const std::size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+// The interactive prompt: forms are evaluated and their value echoed; a bare word runs the
+// LISP command C:<word>.
+void prompt(ovhost::Host& host) {
+  const bool terminal = ::isatty(STDIN_FILENO);
+  std::string pending;
+  for (;;) {
+    std::string line;
+    const char* text = pending.empty() ? "Command: " : "(_> ";
+    if (terminal) {
+      char* got = ::readline(text);
+      if (!got) break;
+      line = got;
+      std::free(got);
+      if (!trim(line).empty()) ::add_history(line.c_str());
+    } else {
+      if (!std::getline(std::cin, line)) break;
+    }
+    pending += line;
+    pending += '\n';
+    if (!complete(pending)) continue;
+    std::string input = trim(pending);
+    pending.clear();
+    if (input.empty()) continue;
+    if (input[0] != '(' && input[0] != '!' && input.find_first_of(" \t()\"") == std::string::npos) {
+      input = "(C:" + input + ")";
+    } else if (input[0] == '!') {
+      input = input.substr(1);
+    }
+    const ovhost::EvalOutcome r = host.eval(ovwin::fromUtf8(input));
+    std::fflush(stdout);
+    if (r.ok) std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
+    std::fflush(stdout);
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  int exitStatus = 0;
+  if (!parse(argc, argv, options, exitStatus)) return exitStatus;
+
+  ovhost::HostOptions hostOptions;
+  hostOptions.echo = !options.quiet;
+  ovhost::Host host(hostOptions);
+  std::u16string why;
+  if (host.openDocument(u"Drawing1.dwg", &why) == ovhost::kNoDocument) {
+    std::fprintf(stderr, "ovhost: cannot open a document: %s\n", ovwin::toUtf8(why).c_str());
+    return 2;
+  }
+  std::vector<std::string> modules = options.defaultModules ? defaultModules()
+                                                            : std::vector<std::string>();
+  modules.insert(modules.end(), options.modules.begin(), options.modules.end());
+  for (const std::string& m : modules) {
+    if (!host.loadModule(ovwin::fromUtf8(m), &why)) {
+      std::fprintf(stderr, "ovhost: cannot load %s: %s\n", m.c_str(), ovwin::toUtf8(why).c_str());
+      return 2;
+    }
+  }
+
+  int status = 0;
+  for (const std::string& path : options.scripts) {
+    std::string text;
+    if (!readFile(path, text)) {
+      std::fprintf(stderr, "ovhost: cannot read %s\n", path.c_str());
+      status = 1;
+      break;
+    }
+    const ovhost::EvalOutcome r =
+        host.eval(host.activeDocument(), ovwin::fromUtf8(text), ovwin::fromUtf8(path));
+    if (!r.ok) {
+      status = 1;
+      break;
+    }
+  }
+  for (const std::string& e : options.evals) {
+    if (status != 0) break;
+    const ovhost::EvalOutcome r = host.eval(ovwin::fromUtf8(e));
+    if (!r.ok) {
+      status = 1;
+    } else {
+      std::fflush(stdout);
+      std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
+    }
+  }
+  if (options.interactive || (options.scripts.empty() && options.evals.empty())) prompt(host);
+  std::fflush(stdout);
+  return status;
 }

@@ -28,6 +28,10 @@ class Releaser {
 
 void Object::release() noexcept { Releaser::release(this); }
 
+void releaseObject(Object* o) noexcept {
+  if (o) Releaser::release(o);
+}
+
 void ListBuilder::add(Value v) {
   Value cell = cons(std::move(v), Value());
   ConsObj* raw = cell.as<ConsObj>();

@@ -51,11 +51,15 @@ class Object {
 
 class Symbol;
 
+// Object::release for a value's object; a free function so that the compiler never sees a
+// member call that it cannot prove is on an object.
+void releaseObject(Object* o) noexcept;
+
 class Value {
  public:
   Value() noexcept : type_(Type::Nil), bits_(0) {}
   ~Value() {
-    if (owns()) o_->release();
+    if (owns()) releaseObject(o_);
   }
   Value(const Value& v) noexcept : type_(v.type_), bits_(v.bits_) {
     if (owns()) o_->retain();

@@ -1,0 +1,79 @@
+// The reference host as a C++ library: documents with their own LISP environments, loaded
+// modules, and the command line's output. The ovhost program and the tests drive it
+// through this class; there is one host per process, as the module interface is global.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ov/rx.h"
+
+namespace ovhost {
+
+using DocumentId = int;
+inline constexpr DocumentId kNoDocument = -1;
+
+struct EvalOutcome {
+  bool ok = true;
+  std::u16string value;  // the result, printed as prin1 prints it, when ok
+  std::u16string error;  // the error message when not ok
+};
+
+struct HostOptions {
+  // Command-line output also goes to standard output (always kept for output()).
+  bool echo = true;
+};
+
+struct HostState;
+
+class Host {
+ public:
+  explicit Host(HostOptions options = {});
+  // Closes every document and unloads every module.
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // The host of this process, or null.
+  static Host* current() noexcept;
+
+  // Loads a module file by name (the platform's library search), runs the version handshake
+  // and sends it the lifecycle messages. False, with the reason in error, when it cannot be
+  // loaded, lacks its entry points, fails the handshake, or refuses to start.
+  bool loadModule(std::u16string_view name, std::u16string* error = nullptr);
+  // The same for a module linked into this program (tests).
+  bool loadLinkedModule(std::u16string_view name, OvEntryPointFn entry, OvApiVersionFn version,
+                        std::u16string* error = nullptr);
+  // Sends the module the close messages of every document and its unload message, then frees it.
+  bool unloadModule(std::u16string_view name, std::u16string* error = nullptr);
+  std::vector<std::u16string> modules() const;
+
+  // Opens a document, makes it active and sets it up for every loaded module.
+  DocumentId openDocument(std::u16string_view name, std::u16string* error = nullptr);
+  bool activateDocument(DocumentId id);
+  // Closes a document; not while its LISP is evaluating.
+  bool closeDocument(DocumentId id, std::u16string* error = nullptr);
+  DocumentId activeDocument() const;
+  std::vector<DocumentId> documents() const;
+  std::u16string documentName(DocumentId id) const;
+  DocumentId findDocument(std::u16string_view name) const;
+
+  // Evaluates LISP text at the top level of a document (queued expressions first); the
+  // document is active while it evaluates.
+  EvalOutcome eval(std::u16string_view text);
+  EvalOutcome eval(DocumentId id, std::u16string_view text, std::u16string_view sourceName = u"");
+
+  // What was printed on the command line (the last MiB of it), and clearing it.
+  std::u16string output() const;
+  void clearOutput();
+  void setEcho(bool echo);
+
+  HostState& state() noexcept { return *state_; }
+
+ private:
+  std::unique_ptr<HostState> state_;
+};
+
+}  // namespace ovhost

@@ -1,0 +1,155 @@
+// A document: its LISP environment, the expressions queued for it, its drawing's system
+// variables, and the module functions defined in it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "builtin_groups.h"
+#include "host_state.h"
+#include "lisp_resbuf.h"
+#include "ovwin/text.h"
+
+namespace ovhost {
+
+namespace {
+
+// LISP values of system variables, and back.
+lisp::Value sysvarToLisp(lisp::Interp&, const SysvarValue& v) {
+  switch (v.kind) {
+    case SysvarValue::Kind::Short:
+      return lisp::Value::integer(v.integer);
+    case SysvarValue::Kind::Real:
+      return lisp::Value::real(v.real);
+    case SysvarValue::Kind::Text:
+      return lisp::makeString(v.text);
+    case SysvarValue::Kind::Point: {
+      lisp::ListBuilder b;
+      for (double c : v.point) b.add(lisp::Value::real(c));
+      return b.take();
+    }
+  }
+  return {};
+}
+
+bool lispToSysvar(const lisp::Value& v, SysvarValue& out) {
+  switch (v.type()) {
+    case lisp::Type::Int:
+      out.kind = SysvarValue::Kind::Short;
+      out.integer = v.asInt();
+      return true;
+    case lisp::Type::Real:
+      out.kind = SysvarValue::Kind::Real;
+      out.real = v.asReal();
+      return true;
+    case lisp::Type::Str:
+      out.kind = SysvarValue::Kind::Text;
+      out.text = lisp::stringOf(v);
+      return true;
+    case lisp::Type::Cons: {
+      int k = 0;
+      for (lisp::Value p = v; p.isCons(); p = p.cdr()) {
+        if (k == 3 || !p.car().isNumber()) return false;
+        out.point[k++] = p.car().asNumber();
+      }
+      if (k < 2) return false;
+      if (k == 2) out.point[2] = 0;
+      out.kind = SysvarValue::Kind::Point;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool isFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+Document::Document(HostState& host, DocumentId id, std::u16string name)
+    : host_(host), id_(id), name_(std::move(name)), interp_(std::make_unique<lisp::Interp>(*this)) {
+  registerHostBuiltins(*interp_, host);
+  registerWildcardBuiltins(*interp_);
+  registerUnitBuiltins(*interp_);
+  registerDesktopBuiltins(*interp_);
+}
+
+Document::~Document() {
+  for (auto& [key, fn] : functions) fn->defined = false;
+  functions.clear();
+}
+
+void Document::removeDefinitionsOf(const LoadedModule* module) {
+  for (auto it = functions.begin(); it != functions.end();) {
+    if (it->first.first != module) {
+      ++it;
+      continue;
+    }
+    const lisp::Value current = interp_->global(it->second->name());
+    if (current.type() == lisp::Type::External &&
+        current.as<lisp::ExternalObj>()->fn == it->second)
+      interp_->setGlobal(it->second->name(), lisp::Value());
+    it->second->defined = false;
+    it = functions.erase(it);
+  }
+}
+
+void Document::write(std::u16string_view text) { host_.print(text); }
+
+bool Document::getSysvar(std::u16string_view name, lisp::Value& value) {
+  ActiveDocumentScope active(host_, this);
+  SysvarValue v;
+  if (!readSysvar(host_, name, v)) return false;
+  value = sysvarToLisp(*interp_, v);
+  return true;
+}
+
+std::u16string Document::setSysvar(std::u16string_view name, const lisp::Value& value) {
+  ActiveDocumentScope active(host_, this);
+  SysvarValue v;
+  if (!lispToSysvar(value, v)) return u"this kind of value cannot be set";
+  return writeSysvar(host_, name, std::move(v));
+}
+
+void Document::beforeTopLevel(lisp::Interp& interp) {
+  if (draining_) return;
+  draining_ = true;
+  while (!queued.empty()) {
+    const std::u16string text = std::move(queued.front());
+    queued.pop_front();
+    interp.evalText(text, u"queued expression");
+  }
+  draining_ = false;
+}
+
+void Document::lispWillStart(std::u16string_view firstLine) {
+  const std::u16string text(firstLine);
+  host_.editor.notify([&](OvEditorReactor& r) { r.lispWillStart(text.c_str()); });
+}
+
+void Document::lispEnded() {
+  host_.editor.notify([](OvEditorReactor& r) { r.lispEnded(); });
+}
+
+void Document::lispCancelled() {
+  host_.editor.notify([](OvEditorReactor& r) { r.lispCancelled(); });
+}
+
+std::string Document::findLispFile(std::u16string_view name) {
+  std::string n = ovwin::toUtf8(name);
+  for (char& c : n) {
+    if (c == '\\') c = '/';
+  }
+  if (n.size() >= 2 && (n[0] == 'Z' || n[0] == 'z') && n[1] == ':') n = n.substr(2);
+  const bool hasExtension = n.rfind('.') != std::string::npos &&
+                            n.rfind('.') > (n.rfind('/') == std::string::npos ? 0 : n.rfind('/'));
+  std::vector<std::string> candidates = {n};
+  if (!hasExtension) candidates.push_back(n + ".lsp");
+  for (const std::string& c : candidates) {
+    if (isFile(c)) return c;
+  }
+  return {};
+}
+
+}  // namespace ovhost

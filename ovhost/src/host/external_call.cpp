@@ -1,0 +1,55 @@
+// Calling a module's LISP function: the arguments become a chain the handler reads with
+// ovedGetArgs, the handler hands one result back, and kFuncError fails the LISP call.
+#include <new>
+
+#include "host_state.h"
+#include "lisp_resbuf.h"
+#include "ov/ovut.h"
+
+namespace ovhost {
+
+namespace {
+
+// Frees the argument chain and takes the frame off the call stack on every way out.
+class CallScope {
+ public:
+  CallScope(HostState& host, CallFrame& frame, LoadedModule& module)
+      : host_(host), frame_(frame), previousModule_(host.currentModule) {
+    host.calls.push_back(&frame);
+    host.currentModule = &module;
+  }
+  ~CallScope() {
+    host_.calls.pop_back();
+    host_.currentModule = previousModule_;
+    ovutRelRb(frame_.args);
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  HostState& host_;
+  CallFrame& frame_;
+  LoadedModule* previousModule_;
+};
+
+}  // namespace
+
+lisp::Value ExternalFunctionImpl::call(lisp::Interp& interp, std::span<const lisp::Value> args) {
+  if (!defined || !handler) interp.raise(u"no function definition: " + name_);
+  CallFrame frame;
+  frame.interp = &interp;
+  try {
+    frame.args = argumentsToChain(args);
+  } catch (const std::bad_alloc&) {
+    interp.raise(u"insufficient memory");
+  }
+  int rc;
+  {
+    CallScope scope(host_, frame, module_);
+    rc = handler();
+  }
+  if (rc == kFuncError) interp.raise(name_ + u": the function failed");
+  return frame.hasResult ? std::move(frame.result) : lisp::Value();
+}
+
+}  // namespace ovhost

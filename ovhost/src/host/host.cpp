@@ -1,0 +1,303 @@
+// The host: documents, modules and their lifecycle, the command line's output.
+#include "ovhost/host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "host_state.h"
+#include "ovwin/module.h"
+#include "ovwin/text.h"
+
+namespace ovhost {
+
+namespace {
+
+HostState* theHost = nullptr;
+
+constexpr std::size_t kOutputKept = 1 << 20;
+
+// The version handshake of rx.h, from the host's side.
+bool handshake(OvApiVersionFn version, std::u16string& why) {
+  std::random_device random;
+  std::uint32_t seed = 0;
+  std::uint32_t challenge = 0;
+  while (seed == 0) seed = random();
+  while (challenge == 0) challenge = random();
+  const std::uint32_t answered = version(seed);
+  if (answered != kOvHostApiVersion) {
+    version(0);
+    why = u"the module is built for another version of the host interface";
+    return false;
+  }
+  const std::uint32_t expected = ovrxHandshakeMix(seed, kOvHostApiVersion) ^ challenge;
+  const std::uint32_t second = version(challenge);
+  const std::uint32_t last = version(0);
+  if (second != expected || last != expected) {
+    why = u"the module failed the version handshake";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HostState::HostState(HostOptions o)
+    : options(o), editor(*this), docManager(*this), registry(*this), appServices(*this) {}
+
+HostState* hostState() noexcept { return theHost; }
+
+Document* HostState::find(DocumentId id) const {
+  for (const auto& d : documents) {
+    if (d->id() == id) return d.get();
+  }
+  return nullptr;
+}
+
+LoadedModule* HostState::findModule(std::u16string_view name) const {
+  for (const auto& m : modules) {
+    if (ovwin::equalNoCase(m->name, name)) return m.get();
+  }
+  return nullptr;
+}
+
+void HostState::print(std::u16string_view text) {
+  output.append(text);
+  if (output.size() > 2 * kOutputKept) output.erase(0, output.size() - kOutputKept);
+  if (options.echo) {
+    const std::string utf8 = ovwin::toUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    if (utf8.find('\n') != std::string::npos) std::fflush(stdout);
+  }
+}
+
+std::int32_t HostState::send(LoadedModule& module, std::int32_t message) {
+  LoadedModule* previous = currentModule;
+  currentModule = &module;
+  const std::int32_t result = module.entry(message, &module);
+  currentModule = previous;
+  return result;
+}
+
+Host::Host(HostOptions options) : state_(std::make_unique<HostState>(options)) {
+  state_->owner = this;
+  theHost = state_.get();
+}
+
+Host::~Host() {
+  // Documents close first, so each module sees every document's close message.
+  while (!state_->documents.empty()) closeDocument(state_->documents.back()->id());
+  while (!state_->modules.empty()) unloadModule(state_->modules.back()->name);
+  std::fflush(stdout);
+  theHost = nullptr;
+}
+
+Host* Host::current() noexcept { return theHost ? theHost->owner : nullptr; }
+
+namespace {
+
+bool startModule(HostState& h, std::unique_ptr<LoadedModule> module, std::u16string* error) {
+  std::u16string why;
+  if (!handshake(module->version, why)) {
+    if (error) *error = why;
+    if (module->library) FreeLibrary(module->library);
+    return false;
+  }
+  LoadedModule& m = *module;
+  h.modules.push_back(std::move(module));
+  if (h.send(m, kEntryInitModule) != kEntryOk) {
+    h.editor.detachAllOf(&m);
+    if (m.library) FreeLibrary(m.library);
+    h.modules.pop_back();
+    if (error) *error = u"the module refused to start";
+    return false;
+  }
+  for (const auto& doc : h.documents) {
+    ActiveDocumentScope active(h, doc.get());
+    h.send(m, kEntryLoadDocument);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Host::loadModule(std::u16string_view name, std::u16string* error) {
+  HostState& h = *state_;
+  if (h.findModule(name)) {
+    if (error) *error = u"the module is already loaded";
+    return false;
+  }
+  const std::u16string fileName(name);
+  HMODULE library = LoadLibraryW(fileName.c_str());
+  if (!library) {
+    if (error) *error = u"the module file cannot be found or loaded";
+    return false;
+  }
+  auto module = std::make_unique<LoadedModule>();
+  module->name = fileName;
+  module->library = library;
+  module->entry = reinterpret_cast<OvEntryPointFn>(GetProcAddress(library, "ovrxEntryPoint"));
+  module->version = reinterpret_cast<OvApiVersionFn>(GetProcAddress(library, "ovrxGetApiVersion"));
+  if (!module->entry || !module->version) {
+    FreeLibrary(library);
+    if (error) *error = u"the file is not a module: it lacks its entry points";
+    return false;
+  }
+  return startModule(h, std::move(module), error);
+}
+
+bool Host::loadLinkedModule(std::u16string_view name, OvEntryPointFn entry,
+                            OvApiVersionFn version, std::u16string* error) {
+  HostState& h = *state_;
+  if (h.findModule(name) || !entry || !version) {
+    if (error) *error = u"the module is already loaded or has no entry points";
+    return false;
+  }
+  auto module = std::make_unique<LoadedModule>();
+  module->name = std::u16string(name);
+  module->entry = entry;
+  module->version = version;
+  return startModule(h, std::move(module), error);
+}
+
+bool Host::unloadModule(std::u16string_view name, std::u16string* error) {
+  HostState& h = *state_;
+  LoadedModule* m = h.findModule(name);
+  if (!m) {
+    if (error) *error = u"no such module is loaded";
+    return false;
+  }
+  for (const auto& doc : h.documents) {
+    if (doc->evaluating > 0) {
+      if (error) *error = u"a document's LISP is running";
+      return false;
+    }
+  }
+  for (const auto& doc : h.documents) {
+    ActiveDocumentScope active(h, doc.get());
+    h.send(*m, kEntryUnloadDocument);
+  }
+  h.send(*m, kEntryUnloadModule);
+  // Whatever the module left behind must not reach code that is about to go away.
+  for (const auto& doc : h.documents) doc->removeDefinitionsOf(m);
+  h.editor.detachAllOf(m);
+  HMODULE library = m->library;
+  std::erase_if(h.modules, [&](const auto& p) { return p.get() == m; });
+  if (library) FreeLibrary(library);
+  return true;
+}
+
+std::vector<std::u16string> Host::modules() const {
+  std::vector<std::u16string> names;
+  for (const auto& m : state_->modules) names.push_back(m->name);
+  return names;
+}
+
+DocumentId Host::openDocument(std::u16string_view name, std::u16string* error) {
+  HostState& h = *state_;
+  if (name.empty() || findDocument(name) != kNoDocument) {
+    if (error) *error = name.empty() ? u"a document needs a name" : u"that document is open already";
+    return kNoDocument;
+  }
+  auto doc = std::make_unique<Document>(h, h.nextDocumentId++, std::u16string(name));
+  Document* raw = doc.get();
+  h.documents.push_back(std::move(doc));
+  h.active = raw;
+  for (const auto& m : h.modules) h.send(*m, kEntryLoadDocument);
+  h.active = raw;
+  return raw->id();
+}
+
+bool Host::activateDocument(DocumentId id) {
+  Document* doc = state_->find(id);
+  if (!doc) return false;
+  state_->active = doc;
+  return true;
+}
+
+bool Host::closeDocument(DocumentId id, std::u16string* error) {
+  HostState& h = *state_;
+  Document* doc = h.find(id);
+  if (!doc) {
+    if (error) *error = u"no such document";
+    return false;
+  }
+  if (doc->evaluating > 0) {
+    if (error) *error = u"the document's LISP is running";
+    return false;
+  }
+  {
+    ActiveDocumentScope active(h, doc);
+    for (const auto& m : h.modules) h.send(*m, kEntryUnloadDocument);
+  }
+  const bool wasActive = h.active == doc;
+  std::unique_ptr<Document> closing;
+  for (auto& d : h.documents) {
+    if (d.get() == doc) closing = std::move(d);
+  }
+  std::erase(h.documents, nullptr);
+  if (wasActive || h.active == doc) h.active = h.documents.empty() ? nullptr : h.documents.back().get();
+  closing.reset();
+  return true;
+}
+
+DocumentId Host::activeDocument() const {
+  return state_->active ? state_->active->id() : kNoDocument;
+}
+
+std::vector<DocumentId> Host::documents() const {
+  std::vector<DocumentId> ids;
+  for (const auto& d : state_->documents) ids.push_back(d->id());
+  return ids;
+}
+
+std::u16string Host::documentName(DocumentId id) const {
+  Document* doc = state_->find(id);
+  return doc ? doc->name() : std::u16string();
+}
+
+DocumentId Host::findDocument(std::u16string_view name) const {
+  for (const auto& d : state_->documents) {
+    if (ovwin::equalNoCase(d->name(), name)) return d->id();
+  }
+  return kNoDocument;
+}
+
+EvalOutcome Host::eval(std::u16string_view text) { return eval(activeDocument(), text); }
+
+EvalOutcome evalInDocument(HostState& h, Document& doc, std::u16string_view text,
+                           std::u16string_view sourceName) {
+  ActiveDocumentScope active(h, &doc);
+  lisp::EvalResult r;
+  {
+    EvaluatingScope running(doc);
+    r = doc.interp().evalText(text, sourceName);
+  }
+  EvalOutcome out;
+  out.ok = r.ok;
+  if (r.ok) {
+    out.value = doc.interp().print(r.value, true);
+  } else {
+    out.error = std::move(r.error);
+  }
+  return out;
+}
+
+EvalOutcome Host::eval(DocumentId id, std::u16string_view text, std::u16string_view sourceName) {
+  Document* doc = state_->find(id);
+  if (!doc) return {false, {}, u"no such document"};
+  return evalInDocument(*state_, *doc, text, sourceName);
+}
+
+std::u16string Host::output() const {
+  const std::u16string& o = state_->output;
+  return o.size() > kOutputKept ? o.substr(o.size() - kOutputKept) : o;
+}
+
+void Host::clearOutput() { state_->output.clear(); }
+
+void Host::setEcho(bool echo) { state_->options.echo = echo; }
+
+}  // namespace ovhost

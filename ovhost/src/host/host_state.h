@@ -1,0 +1,238 @@
+// The host's inner state, shared by the files that implement the module interface: loaded
+// modules, open documents, the call in progress, the services and the output.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interp.h"
+#include "ov/db.h"
+#include "ov/docman.h"
+#include "ov/editor.h"
+#include "ov/oved.h"
+#include "ov/rx.h"
+#include "ovhost/host.h"
+#include "sysvars.h"
+
+namespace ovhost {
+
+struct HostState;
+class Document;
+
+struct LoadedModule {
+  std::u16string name;
+  HMODULE library = nullptr;  // null for a module linked into the program
+  OvEntryPointFn entry = nullptr;
+  OvApiVersionFn version = nullptr;
+  bool unlocked = false;
+  bool documentAware = false;
+};
+
+// A module's LISP function in one document: what the interpreter calls.
+class ExternalFunctionImpl final : public lisp::ExternalFunction {
+ public:
+  ExternalFunctionImpl(HostState& host, LoadedModule& module, int code, std::u16string name)
+      : host_(host), module_(module), code_(code), name_(std::move(name)) {}
+  lisp::Value call(lisp::Interp& interp, std::span<const lisp::Value> args) override;
+  const std::u16string& name() const override { return name_; }
+
+  LoadedModule& module() const noexcept { return module_; }
+  int code() const noexcept { return code_; }
+  OvFuncHandler handler = nullptr;
+  bool defined = true;  // false once undefined; a value still held calls nothing
+
+ private:
+  HostState& host_;
+  LoadedModule& module_;
+  int code_;
+  std::u16string name_;
+};
+
+class Document final : public OvDocument, public lisp::InterpHost {
+ public:
+  Document(HostState& host, DocumentId id, std::u16string name);
+  ~Document() override;
+
+  // OvDocument
+  const WCHAR* fileName() const override { return name_.c_str(); }
+  OvDbDatabase* database() const override { return nullptr; }
+
+  // lisp::InterpHost
+  void write(std::u16string_view text) override;
+  bool getSysvar(std::u16string_view name, lisp::Value& value) override;
+  std::u16string setSysvar(std::u16string_view name, const lisp::Value& value) override;
+  void beforeTopLevel(lisp::Interp& interp) override;
+  void lispWillStart(std::u16string_view firstLine) override;
+  void lispEnded() override;
+  void lispCancelled() override;
+  std::string findLispFile(std::u16string_view name) override;
+
+  DocumentId id() const noexcept { return id_; }
+  const std::u16string& name() const noexcept { return name_; }
+  lisp::Interp& interp() noexcept { return *interp_; }
+  SysvarStore& drawingVariables() noexcept { return drawingVars_; }
+
+  std::deque<std::u16string> queued;
+  // Definitions by module and code.
+  std::map<std::pair<const LoadedModule*, int>, std::shared_ptr<ExternalFunctionImpl>> functions;
+  int evaluating = 0;  // depth of LISP evaluation running in this document
+
+  void removeDefinitionsOf(const LoadedModule* module);
+
+ private:
+  HostState& host_;
+  DocumentId id_;
+  std::u16string name_;
+  SysvarStore drawingVars_;
+  bool draining_ = false;
+  std::unique_ptr<lisp::Interp> interp_;
+};
+
+// The call of a module function in progress.
+struct CallFrame {
+  resbuf* args = nullptr;
+  lisp::Interp* interp = nullptr;
+  lisp::Value result;
+  bool hasResult = false;
+};
+
+class EditorService final : public OvEditor {
+ public:
+  explicit EditorService(HostState& host) : host_(host) {}
+  void attachReactor(OvEditorReactor* reactor) override;
+  void detachReactor(OvEditorReactor* reactor) override;
+  // Each attached reactor, on a copy of the list: a reactor may detach itself meanwhile.
+  template <class F>
+  void notify(F&& f) {
+    const auto copy = reactors_;
+    for (const auto& entry : copy) {
+      if (isAttached(entry.reactor)) f(*entry.reactor);
+    }
+  }
+  bool isAttached(const OvEditorReactor* reactor) const;
+  void detachAllOf(const LoadedModule* module);
+
+ private:
+  struct Entry {
+    OvEditorReactor* reactor;
+    const LoadedModule* owner;
+  };
+  HostState& host_;
+  std::vector<Entry> reactors_;
+};
+
+class DocManager final : public OvDocManager {
+ public:
+  explicit DocManager(HostState& host) : host_(host) {}
+  OvDocument* activeDocument() const override;
+  int documentCount() const override;
+
+ private:
+  HostState& host_;
+};
+
+class ServiceRegistry final : public OvRxServiceRegistry {
+ public:
+  explicit ServiceRegistry(HostState& host) : host_(host) {}
+  OvRxObject* lookUpService(const WCHAR* serviceName) const override;
+
+ private:
+  HostState& host_;
+};
+
+class AppServices final : public OvDbHostApplicationServices {
+ public:
+  explicit AppServices(HostState& host) : host_(host) {}
+  const WCHAR* machineProductRootKey() const override;
+  const WCHAR* userProductRootKey() const override;
+  OvDbDatabase* currentDatabase() const override;
+
+ private:
+  HostState& host_;
+};
+
+struct HostState {
+  explicit HostState(HostOptions o);
+
+  HostOptions options;
+  Host* owner = nullptr;
+  std::vector<std::unique_ptr<LoadedModule>> modules;
+  std::vector<std::unique_ptr<Document>> documents;
+  Document* active = nullptr;
+  // The module whose code is running (an entry-point message or a handler), for the calls
+  // that act on behalf of a module.
+  LoadedModule* currentModule = nullptr;
+  std::vector<CallFrame*> calls;
+  SysvarStore sessionVars;
+  EditorService editor;
+  DocManager docManager;
+  ServiceRegistry registry;
+  AppServices appServices;
+  std::u16string output;
+  DocumentId nextDocumentId = 1;
+  // Names whose definition the host refuses (tests: a row that cannot be defined).
+  std::vector<std::u16string> refusedDefinitions;
+
+  Document* find(DocumentId id) const;
+  LoadedModule* findModule(std::u16string_view name) const;
+  void print(std::u16string_view text);
+  // Sends a lifecycle message with the module current; answers its result.
+  std::int32_t send(LoadedModule& module, std::int32_t message);
+};
+
+// The process's host state; null when no host exists.
+HostState* hostState() noexcept;
+
+// Runs f with a document active (and the previous one back afterwards).
+class ActiveDocumentScope {
+ public:
+  ActiveDocumentScope(HostState& host, Document* doc) : host_(host), previous_(host.active) {
+    host.active = doc;
+  }
+  ~ActiveDocumentScope() {
+    if (!previous_) return;
+    // A document closed meanwhile is not made active again.
+    for (const auto& d : host_.documents) {
+      if (d.get() == previous_) {
+        host_.active = previous_;
+        return;
+      }
+    }
+    host_.active = host_.documents.empty() ? nullptr : host_.documents.back().get();
+  }
+  ActiveDocumentScope(const ActiveDocumentScope&) = delete;
+  ActiveDocumentScope& operator=(const ActiveDocumentScope&) = delete;
+
+ private:
+  HostState& host_;
+  Document* previous_;
+};
+
+// Counts a document's LISP as running for the scope's life (closing waits for it).
+class EvaluatingScope {
+ public:
+  explicit EvaluatingScope(Document& doc) : doc_(doc) { ++doc_.evaluating; }
+  ~EvaluatingScope() { --doc_.evaluating; }
+  EvaluatingScope(const EvaluatingScope&) = delete;
+  EvaluatingScope& operator=(const EvaluatingScope&) = delete;
+
+ private:
+  Document& doc_;
+};
+
+// A system variable of the active document or the session; false when unknown.
+bool readSysvar(HostState& host, std::u16string_view name, SysvarValue& value);
+// Sets one; an empty answer on success, else the reason it was refused.
+std::u16string writeSysvar(HostState& host, std::u16string_view name, SysvarValue value);
+
+// Evaluates text at the top level of a document, which is active meanwhile.
+EvalOutcome evalInDocument(HostState& host, Document& doc, std::u16string_view text,
+                           std::u16string_view sourceName);
+
+// Registers the host's own LISP functions (ovhost:...) in a document's interpreter.
+void registerHostBuiltins(lisp::Interp& interp, HostState& host);
+
+}  // namespace ovhost

@@ -1,0 +1,81 @@
+// System variables and the command line, as modules reach them.
+#include "host_state.h"
+#include "ov/ovut.h"
+#include "ovwin/format.h"
+
+namespace ovhost {
+
+namespace {
+
+// The store that holds a variable: the active drawing's, or the session's.
+SysvarStore* storeFor(HostState& h, const SysvarDef& def) {
+  if (!def.perDrawing) return &h.sessionVars;
+  return h.active ? &h.active->drawingVariables() : nullptr;
+}
+
+}  // namespace
+
+bool readSysvar(HostState& h, std::u16string_view name, SysvarValue& value) {
+  const SysvarDef* def = findSysvar(name);
+  if (!def) return false;
+  if (std::u16string_view(def->name) == u"DWGNAME") {
+    if (!h.active) return false;
+    value.kind = SysvarValue::Kind::Text;
+    value.text = h.active->name();
+    return true;
+  }
+  SysvarStore* store = storeFor(h, *def);
+  if (!store) return false;
+  value = store->get(*def);
+  return true;
+}
+
+std::u16string writeSysvar(HostState& h, std::u16string_view name, SysvarValue value) {
+  const SysvarDef* def = findSysvar(name);
+  if (!def) return u"unknown variable";
+  if (def->readOnly) return u"the variable is read-only";
+  if (std::u16string why = checkSysvarValue(*def, value); !why.empty()) return why;
+  SysvarStore* store = storeFor(h, *def);
+  if (!store) return u"no drawing is open";
+  store->set(*def, std::move(value));
+  return {};
+}
+
+}  // namespace ovhost
+
+OV_HOST_API int ovedGetVar(const WCHAR* name, resbuf* result) noexcept {
+  ovhost::HostState* h = ovhost::hostState();
+  if (!h || !name || !result) return kStatusError;
+  try {
+    ovhost::SysvarValue value;
+    if (!ovhost::readSysvar(*h, name, value)) return kStatusError;
+    result->next = nullptr;
+    return ovhost::sysvarToResbuf(value, *result) ? kStatusNormal : kStatusError;
+  } catch (...) {
+    return kStatusError;
+  }
+}
+
+OV_HOST_API int ovedSetVar(const WCHAR* name, const resbuf* value) noexcept {
+  ovhost::HostState* h = ovhost::hostState();
+  if (!h || !name || !value) return kStatusError;
+  try {
+    ovhost::SysvarValue v;
+    if (!ovhost::resbufToSysvar(*value, v)) return kStatusError;
+    return ovhost::writeSysvar(*h, name, std::move(v)).empty() ? kStatusNormal : kStatusError;
+  } catch (...) {
+    return kStatusError;
+  }
+}
+
+OV_HOST_API int ovutPrintfV(const WCHAR* format, const ovwin::FormatArg* args,
+                            std::size_t count) noexcept {
+  ovhost::HostState* h = ovhost::hostState();
+  if (!h || !format) return kStatusError;
+  try {
+    h->print(ovwin::formatString(format, args, count));
+    return kStatusNormal;
+  } catch (...) {
+    return kStatusError;
+  }
+}

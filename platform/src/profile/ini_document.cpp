@@ -1,0 +1,264 @@
+// Parsing keeps, for every line, where its bytes are, so that an edit can splice new text
+// into the original bytes instead of regenerating the file.
+#include "ini_document.h"
+
+#include <cstring>
+
+#include "ovwin/text.h"
+
+namespace ovwin::profile {
+
+namespace {
+
+bool isBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f';
+}
+
+std::u16string folded(std::u16string_view name) {
+  std::u16string out(name);
+  for (char16_t& c : out)
+    c = upperUnit(c);
+  return out;
+}
+
+std::u16string unquoted(std::u16string_view value) {
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == u'"' || value.front() == u'\'')) {
+    return std::u16string(value.substr(1, value.size() - 2));
+  }
+  return std::u16string(value);
+}
+
+}  // namespace
+
+std::u16string_view trimBlanks(std::u16string_view text) noexcept {
+  while (!text.empty() && isBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data());
+  if (bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+    encoding_ = Encoding::Utf16Le;
+    bodyStart_ = 2;
+  } else if (bytes_.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    encoding_ = Encoding::Utf8Mark;
+    bodyStart_ = 3;
+  }
+  parse();
+}
+
+void IniDocument::parse() {
+  const std::size_t unit = unitSize();
+  const std::size_t end = bytes_.size() - (bytes_.size() - bodyStart_) % unit;
+  auto unitAt = [&](std::size_t pos) -> char16_t {
+    if (unit == 1) return static_cast<unsigned char>(bytes_[pos]);
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes_[pos]) |
+                                 (static_cast<unsigned char>(bytes_[pos + 1]) << 8));
+  };
+  auto decode = [&](std::size_t from, std::size_t to) {
+    if (unit == 1) return fromUtf8(std::string_view(bytes_).substr(from, to - from));
+    std::u16string text;
+    text.reserve((to - from) / 2);
+    for (std::size_t p = from; p < to; p += 2)
+      text.push_back(unitAt(p));
+    return text;
+  };
+
+  Section* current = nullptr;
+  std::size_t pos = bodyStart_;
+  while (pos < end) {
+    std::size_t contentEnd = pos;
+    while (contentEnd < end && unitAt(contentEnd) != u'\r' && unitAt(contentEnd) != u'\n') {
+      contentEnd += unit;
+    }
+    std::size_t next = contentEnd;
+    if (next < end) {
+      const bool cr = unitAt(next) == u'\r';
+      next += unit;
+      if (cr && next < end && unitAt(next) == u'\n') next += unit;
+      if (lineEnd_.empty()) lineEnd_ = bytes_.substr(contentEnd, next - contentEnd);
+    }
+    Line line{Kind::Blank, pos, contentEnd, contentEnd, next, {}, {}};
+    const std::u16string text = decode(pos, contentEnd);
+    const std::u16string_view trimmed = trimBlanks(text);
+    if (trimmed.empty()) {
+      line.kind = Kind::Blank;
+    } else if (trimmed.front() == u';') {
+      line.kind = Kind::Comment;
+    } else if (trimmed.front() == u'[') {
+      line.kind = Kind::Section;
+      const std::u16string_view inner = trimmed.substr(1);
+      line.name = std::u16string(trimBlanks(inner.substr(0, inner.find(u']'))));
+    } else if (const std::size_t eq = trimmed.find(u'='); eq != std::u16string_view::npos) {
+      line.kind = Kind::Entry;
+      line.name = std::u16string(trimBlanks(trimmed.substr(0, eq)));
+      line.value = unquoted(trimBlanks(trimmed.substr(eq + 1)));
+      // The value's first byte: past the first '=' and the blanks after it.
+      std::size_t p = pos;
+      while (p < contentEnd && unitAt(p) != u'=')
+        p += unit;
+      p += unit;
+      while (p < contentEnd && isBlank(unitAt(p)))
+        p += unit;
+      line.valueStart = p;
+    } else {
+      line.kind = Kind::Other;
+    }
+
+    const std::size_t index = lines_.size();
+    if (line.kind == Kind::Section) {
+      std::u16string name = folded(line.name);
+      auto [it, added] = sections_.try_emplace(name);
+      if (added) sectionOrder_.push_back(std::move(name));
+      it->second.headers.push_back(index);
+      current = &it->second;
+    } else if (line.kind == Kind::Entry && current) {
+      // The first occurrence of a key wins, also across sections of the same name.
+      if (current->keys.try_emplace(folded(line.name), index).second) {
+        current->keyOrder.push_back(index);
+      }
+    }
+    lines_.push_back(std::move(line));
+    pos = next;
+  }
+}
+
+const IniDocument::Section* IniDocument::section(std::u16string_view name) const {
+  const auto it = sections_.find(folded(trimBlanks(name)));
+  return it == sections_.end() ? nullptr : &it->second;
+}
+
+const std::u16string* IniDocument::find(std::u16string_view sectionName,
+                                        std::u16string_view key) const {
+  const Section* s = section(sectionName);
+  if (!s) return nullptr;
+  const auto it = s->keys.find(folded(trimBlanks(key)));
+  return it == s->keys.end() ? nullptr : &lines_[it->second].value;
+}
+
+std::vector<std::u16string> IniDocument::sectionNames() const {
+  std::vector<std::u16string> names;
+  for (const std::u16string& f : sectionOrder_) {
+    const Section& s = sections_.at(f);
+    const std::u16string& name = lines_[s.headers.front()].name;
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+bool IniDocument::keyNames(std::u16string_view sectionName,
+                           std::vector<std::u16string>& names) const {
+  names.clear();
+  const Section* s = section(sectionName);
+  if (!s) return false;
+  for (std::size_t index : s->keyOrder) {
+    if (!lines_[index].name.empty()) names.push_back(lines_[index].name);
+  }
+  return true;
+}
+
+std::string IniDocument::encode(std::u16string_view text) const {
+  if (encoding_ != Encoding::Utf16Le) return toUtf8(text);
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  return out;
+}
+
+std::string IniDocument::lineEnd() const {
+  return lineEnd_.empty() ? encode(u"\n") : lineEnd_;
+}
+
+bool IniDocument::endsWithLineEnd() const {
+  return lines_.empty() || lines_.back().next != lines_.back().contentEnd;
+}
+
+std::string IniDocument::withValue(std::u16string_view sectionName, std::u16string_view key,
+                                   std::u16string_view value) const {
+  const std::u16string_view keyName = trimBlanks(key);
+  const Section* s = section(sectionName);
+  std::string out;
+  if (s) {
+    if (const auto it = s->keys.find(folded(keyName)); it != s->keys.end()) {
+      // The key's line keeps everything up to its value.
+      const Line& line = lines_[it->second];
+      out.reserve(bytes_.size() + value.size());
+      out.append(bytes_, 0, line.valueStart);
+      out += encode(value);
+      out.append(bytes_, line.contentEnd, std::string::npos);
+      return out;
+    }
+    // A new key goes after the last key (or the header) of the first section of that name,
+    // so that blank lines and comments before the next section stay where they are.
+    const std::size_t header = s->headers.front();
+    std::size_t after = header;
+    for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
+      if (lines_[i].kind == Kind::Entry || lines_[i].kind == Kind::Other) after = i;
+    }
+    const Line& line = lines_[after];
+    out.append(bytes_, 0, line.next);
+    if (line.next == line.contentEnd) out += lineEnd();
+    out += encode(std::u16string(keyName) + u"=" + std::u16string(value));
+    out += lineEnd();
+    // The line end just written replaces the missing one of a last line.
+    out.append(bytes_, line.next, std::string::npos);
+    return out;
+  }
+  // A UTF-16 file may end in half a unit; it stays last, after the new lines.
+  const std::size_t end = bytes_.size() - (bytes_.size() - bodyStart_) % unitSize();
+  out.assign(bytes_, 0, end);
+  if (!endsWithLineEnd()) out += lineEnd();
+  out += encode(u"[" + std::u16string(trimBlanks(sectionName)) + u"]");
+  out += lineEnd();
+  out += encode(std::u16string(keyName) + u"=" + std::u16string(value));
+  out += lineEnd();
+  out.append(bytes_, end, std::string::npos);
+  return out;
+}
+
+std::string IniDocument::withoutKey(std::u16string_view sectionName,
+                                    std::u16string_view key) const {
+  const Section* s = section(sectionName);
+  if (!s) return bytes_;
+  const std::u16string wanted = folded(trimBlanks(key));
+  std::string out;
+  out.reserve(bytes_.size());
+  std::size_t copied = 0;
+  for (std::size_t header : s->headers) {
+    for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
+      const Line& line = lines_[i];
+      // Every occurrence goes, so that no later duplicate shows through.
+      if (line.kind != Kind::Entry || folded(line.name) != wanted) continue;
+      out.append(bytes_, copied, line.start - copied);
+      copied = line.next;
+    }
+  }
+  out.append(bytes_, copied, std::string::npos);
+  return out;
+}
+
+std::string IniDocument::withoutSection(std::u16string_view sectionName) const {
+  const Section* s = section(sectionName);
+  if (!s) return bytes_;
+  std::string out;
+  out.reserve(bytes_.size());
+  std::size_t copied = 0;
+  for (std::size_t header : s->headers) {
+    std::size_t last = header;
+    while (last + 1 < lines_.size() && lines_[last + 1].kind != Kind::Section)
+      ++last;
+    out.append(bytes_, copied, lines_[header].start - copied);
+    copied = lines_[last].next;
+  }
+  out.append(bytes_, copied, std::string::npos);
+  return out;
+}
+
+}  // namespace ovwin::profile

@@ -1,0 +1,73 @@
+// One INI file's bytes and what they say: the sections, their keys and values, found
+// without regard to case. Edits answer the new bytes of the file: only the lines they touch
+// change, everything else (comments, blank lines, spacing, order, the encoding and its line
+// ends) is kept byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ovwin::profile {
+
+enum class Encoding { Utf8, Utf8Mark, Utf16Le };
+
+class IniDocument {
+ public:
+  explicit IniDocument(std::string bytes);
+
+  const std::string& bytes() const noexcept { return bytes_; }
+  Encoding encoding() const noexcept { return encoding_; }
+
+  // The value of the first occurrence of key in the section; null when there is none.
+  const std::u16string* find(std::u16string_view section, std::u16string_view key) const;
+  // Section names in file order, each once; empty names are left out.
+  std::vector<std::u16string> sectionNames() const;
+  // Key names of the section in file order, each once; false when there is no such section.
+  bool keyNames(std::u16string_view section, std::vector<std::u16string>& names) const;
+
+  // The file's bytes after the edit. Names are compared as find does.
+  std::string withValue(std::u16string_view section, std::u16string_view key,
+                        std::u16string_view value) const;
+  std::string withoutKey(std::u16string_view section, std::u16string_view key) const;
+  std::string withoutSection(std::u16string_view section) const;
+
+ private:
+  enum class Kind { Blank, Comment, Section, Entry, Other };
+  struct Line {
+    Kind kind;
+    std::size_t start;       // first byte of the line
+    std::size_t valueStart;  // Entry: first byte of the value (after '=' and blanks)
+    std::size_t contentEnd;  // end of the text before the line end
+    std::size_t next;        // first byte of the next line
+    std::u16string name;     // Section: its name; Entry: its key (both trimmed)
+    std::u16string value;    // Entry: trimmed, one pair of outer quotes removed
+  };
+  struct Section {
+    std::vector<std::size_t> headers;   // header line of each section of this name
+    std::vector<std::size_t> keyOrder;  // first line of each key, in file order
+    std::unordered_map<std::u16string, std::size_t> keys;  // folded key -> first line
+  };
+
+  void parse();
+  const Section* section(std::u16string_view name) const;
+  std::size_t unitSize() const noexcept { return encoding_ == Encoding::Utf16Le ? 2 : 1; }
+  std::string encode(std::u16string_view text) const;
+  std::string lineEnd() const;
+  bool endsWithLineEnd() const;
+
+  std::string bytes_;
+  Encoding encoding_ = Encoding::Utf8;
+  std::size_t bodyStart_ = 0;  // after the byte-order mark
+  std::string lineEnd_;        // the file's first line end, encoded; empty when it has none
+  std::vector<Line> lines_;
+  std::vector<std::u16string> sectionOrder_;  // folded names, first appearance
+  std::unordered_map<std::u16string, Section> sections_;
+};
+
+// Blanks removed at both ends: space, tab, vertical tab, form feed.
+std::u16string_view trimBlanks(std::u16string_view text) noexcept;
+
+}  // namespace ovwin::profile

@@ -1,0 +1,306 @@
+// Reading and replacing INI files. A writer locks the file itself (flock) and, since the
+// rename puts a new file in its place, checks after locking that the name still refers to
+// the file it locked; otherwise it starts again with the new file. Under a valid lock no
+// other writer of that file is at work, so any temporary file of a killed writer can go.
+#include "ini_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include "ovwin/config.h"
+#include "ovwin/error.h"
+#include "ovwin/path.h"
+#include "ovwin/text.h"
+
+namespace ovwin::profile {
+
+namespace {
+
+constexpr std::size_t kCacheCapacity = 32;
+constexpr int kLockAttempts = 64;
+constexpr const char* kTempMark = ".ovtmp-";
+
+std::atomic<std::uint64_t> parses{0};
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) noexcept : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const noexcept { return fd_; }
+  int release() noexcept {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1) noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the temporary file unless the rename took it.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  ~TempFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const noexcept { return path_; }
+  void keep() noexcept { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long mtimeSec = 0;
+  long mtimeNsec = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& st) {
+  return Identity{st.st_dev, st.st_ino, st.st_size, static_cast<long>(st.st_mtim.tv_sec),
+                  static_cast<long>(st.st_mtim.tv_nsec)};
+}
+
+struct Cache {
+  struct Entry {
+    Identity identity;
+    std::shared_ptr<const IniDocument> document;
+    std::list<std::string>::iterator use;
+  };
+  std::mutex mutex;
+  std::unordered_map<std::string, Entry> entries;
+  std::list<std::string> uses;  // most recent first
+};
+
+Cache& cache() {
+  static Cache* c = new Cache();
+  return *c;
+}
+
+std::shared_ptr<const IniDocument> cached(const std::string& path, const Identity& id) {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  const auto it = c.entries.find(path);
+  if (it == c.entries.end() || !(it->second.identity == id)) return nullptr;
+  c.uses.splice(c.uses.begin(), c.uses, it->second.use);
+  return it->second.document;
+}
+
+void remember(const std::string& path, const Identity& id,
+              std::shared_ptr<const IniDocument> document) {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (const auto it = c.entries.find(path); it != c.entries.end()) {
+    it->second.identity = id;
+    it->second.document = std::move(document);
+    c.uses.splice(c.uses.begin(), c.uses, it->second.use);
+    return;
+  }
+  if (c.entries.size() >= kCacheCapacity) {
+    c.entries.erase(c.uses.back());
+    c.uses.pop_back();
+  }
+  c.uses.push_front(path);
+  c.entries.emplace(path, Cache::Entry{id, std::move(document), c.uses.begin()});
+}
+
+std::shared_ptr<const IniDocument> parsed(std::string bytes) {
+  parses.fetch_add(1, std::memory_order_relaxed);
+  return std::make_shared<const IniDocument>(std::move(bytes));
+}
+
+bool readAll(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[65536];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+DWORD errorOf(int err) {
+  // A missing folder on the way to a file is a missing path, as Windows reports it.
+  return err == ENOTDIR ? ERROR_PATH_NOT_FOUND : winErrorFromErrno(err);
+}
+
+void removeStaleTemps(const std::string& dir, const std::string& base) {
+  const std::string prefix = "." + base + kTempMark;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (entry.size() == prefix.size() + 6 && entry.substr(0, prefix.size()) == prefix) {
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+  }
+  ::closedir(d);
+}
+
+// Opens and locks the file, creating it when absent; retries when a writer renamed another
+// file into its place while this one waited for the lock.
+DWORD lockFile(const std::string& path, Fd& fd, struct stat& st) {
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : errorOf(errno);
+    int rc;
+    while ((rc = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) return errorOf(errno);
+    struct stat now {};
+    if (::fstat(fd.get(), &st) != 0) return errorOf(errno);
+    if (::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+      return ERROR_SUCCESS;
+    }
+  }
+  return ERROR_SHARING_VIOLATION;
+}
+
+}  // namespace
+
+bool iniPath(std::u16string_view fileName, std::string& path, DWORD& error) {
+  if (fileName.find_first_of(u"\\/:") == std::u16string_view::npos) {
+    path = config::windowsDir() + "/" + toUtf8(fileName);
+    return true;
+  }
+  path = toPosixPath(fileName);
+  if (path.empty()) {
+    error = ERROR_PATH_NOT_FOUND;
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = errorOf(errno);
+    return nullptr;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
+  if (auto document = cached(path, identityOf(st))) return document;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+    error = errorOf(errno);
+    return nullptr;
+  }
+  std::string bytes;
+  if (!readAll(fd.get(), bytes)) {
+    error = errorOf(errno);
+    return nullptr;
+  }
+  auto document = parsed(std::move(bytes));
+  remember(path, identityOf(st), document);
+  return document;
+}
+
+void forgetIni(const std::string& path) noexcept {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (const auto it = c.entries.find(path); it != c.entries.end()) {
+    c.uses.erase(it->second.use);
+    c.entries.erase(it);
+  }
+}
+
+DWORD editIni(const std::string& requested,
+              const std::function<std::string(const IniDocument&)>& edit) {
+  // A link is followed, so the file it names is edited and the link stays.
+  std::string path = requested;
+  struct stat link {};
+  if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(requested.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
+  Fd fd;
+  struct stat st {};
+  if (DWORD error = lockFile(path, fd, st); error != ERROR_SUCCESS) return error;
+  std::string bytes;
+  if (!readAll(fd.get(), bytes)) return errorOf(errno);
+  auto current = parsed(std::move(bytes));
+  std::string updated = edit(*current);
+  if (updated == current->bytes()) {
+    remember(path, identityOf(st), current);
+    return ERROR_SUCCESS;
+  }
+
+  const std::size_t slash = path.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  removeStaleTemps(dir, base);
+  std::string pattern = dir + "/." + base + kTempMark + "XXXXXX";
+  Fd out(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (out.get() < 0) return errorOf(errno);
+  TempFile temp(pattern);
+  ::fchmod(out.get(), st.st_mode & 07777);
+  if (::geteuid() == 0) {
+    // Keep the owner of a file edited by root.
+    if (::fchown(out.get(), st.st_uid, st.st_gid) != 0) {
+      // Not fatal: the file is then root's, with its old permissions.
+    }
+  }
+  struct stat written {};
+  if (!writeAll(out.get(), updated) || ::fsync(out.get()) != 0 ||
+      ::fstat(out.get(), &written) != 0) {
+    return errorOf(errno);
+  }
+  if (::close(out.release()) != 0) return errorOf(errno);
+  if (::rename(temp.path().c_str(), path.c_str()) != 0) return errorOf(errno);
+  temp.keep();
+  Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+  remember(path, identityOf(written), parsed(std::move(updated)));
+  return ERROR_SUCCESS;
+}
+
+std::uint64_t parseCount() noexcept {
+  return parses.load(std::memory_order_relaxed);
+}
+
+}  // namespace ovwin::profile

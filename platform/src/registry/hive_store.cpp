@@ -1,0 +1,413 @@
+// The hive database: schema, prepared statements and the transactions of each change.
+#include "hive_store.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "ovwin/error.h"
+#include "ovwin/text.h"
+
+namespace ovwin::registry {
+
+namespace {
+
+// Key ids are never reused (AUTOINCREMENT), so a handle to a deleted key can never reach a
+// key made later. The root row has id 1 and no parent.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " parent INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " folded BLOB NOT NULL,"
+    " UNIQUE(parent, folded));"
+    "CREATE TABLE IF NOT EXISTS vals("
+    " key INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " folded BLOB NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " PRIMARY KEY(key, folded)) WITHOUT ROWID;"
+    "INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES(1, 0, '', x'');"
+    "PRAGMA user_version = 1;";
+
+constexpr const char* kQueries[] = {
+    "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2",
+    "SELECT 1 FROM keys WHERE id = ?1",
+    "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)",
+    "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2",
+    ("INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+     " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data"),
+    "DELETE FROM vals WHERE key = ?1 AND folded = ?2",
+    "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1",
+    "DELETE FROM vals WHERE key = ?1",
+    "DELETE FROM keys WHERE id = ?1",
+};
+
+constexpr int kBusyTimeoutMs = 15000;
+
+// Resets a statement and its bindings on every way out of the call that used it.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* s) noexcept : s_(s) {}
+  ~StatementUse() {
+    if (s_) {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  sqlite3_stmt* get() const noexcept { return s_; }
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+int bindText(sqlite3_stmt* s, int index, std::u16string_view text) {
+  // A null pointer would bind NULL; the default value's name is the empty text.
+  return sqlite3_bind_text16(s, index, text.empty() ? u"" : text.data(),
+                             static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+int bindFolded(sqlite3_stmt* s, int index, const std::u16string& folded) {
+  return sqlite3_bind_blob(s, index, folded.data(), static_cast<int>(folded.size() * 2),
+                           SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+LSTATUS statusFromSqlite(int code) noexcept {
+  switch (code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+      return ERROR_SUCCESS;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_BUSY;
+    case SQLITE_NOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_SCHEMA:
+      return ERROR_REGISTRY_CORRUPT;
+    case SQLITE_TOOBIG:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      return ERROR_REGISTRY_IO_FAILED;
+  }
+}
+
+std::u16string foldName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (WCHAR& c : folded)
+    c = upperUnit(c);
+  return folded;
+}
+
+LSTATUS HiveStore::open(const std::string& path, std::shared_ptr<HiveStore>& store) noexcept {
+  try {
+    std::shared_ptr<HiveStore> s(new HiveStore());
+    s->path_ = path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &s->db_, flags, nullptr);
+    if (rc != SQLITE_OK) return statusFromSqlite(rc);
+    sqlite3_extended_result_codes(s->db_, 1);
+    sqlite3_busy_timeout(s->db_, kBusyTimeoutMs);
+    // NORMAL in WAL mode: a commit survives the process being killed at any moment; only a
+    // power loss may take back the last commits, as with the lazy flushing of Windows.
+    rc = sqlite3_exec(s->db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
+                      nullptr, nullptr);
+    if (rc != SQLITE_OK) return statusFromSqlite(rc);
+    if (LSTATUS st = s->begin(); st != ERROR_SUCCESS) return st;
+    rc = sqlite3_exec(s->db_, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      s->rollback();
+      return statusFromSqlite(rc);
+    }
+    if (LSTATUS st = s->commit(); st != ERROR_SUCCESS) return st;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return winErrorFromErrno(errno);
+    s->device_ = st.st_dev;
+    s->inode_ = st.st_ino;
+    store = std::move(s);
+    return ERROR_SUCCESS;
+  } catch (...) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+HiveStore::~HiveStore() {
+  for (sqlite3_stmt*& s : statements_) {
+    if (s) sqlite3_finalize(s);
+  }
+  if (db_) sqlite3_close(db_);
+}
+
+sqlite3_stmt* HiveStore::statement(Query q) {
+  if (!statements_[q]) {
+    sqlite3_prepare_v3(db_, kQueries[q], -1, SQLITE_PREPARE_PERSISTENT, &statements_[q], nullptr);
+  }
+  return statements_[q];
+}
+
+LSTATUS HiveStore::begin() {
+  return statusFromSqlite(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+}
+
+LSTATUS HiveStore::commit() {
+  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) rollback();
+  return statusFromSqlite(rc);
+}
+
+void HiveStore::rollback() noexcept {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+LSTATUS HiveStore::keyExists(KeyId id, bool& exists) {
+  StatementUse q(statement(kKeyExists));
+  if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+  sqlite3_bind_int64(q.get(), 1, id);
+  const int rc = sqlite3_step(q.get());
+  exists = rc == SQLITE_ROW;
+  return statusFromSqlite(rc);
+}
+
+LSTATUS HiveStore::findChild(KeyId parent, std::u16string_view name, KeyId& child, bool& found) {
+  StatementUse q(statement(kFindChild));
+  if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+  sqlite3_bind_int64(q.get(), 1, parent);
+  bindFolded(q.get(), 2, foldName(name));
+  const int rc = sqlite3_step(q.get());
+  found = rc == SQLITE_ROW;
+  if (found) child = sqlite3_column_int64(q.get(), 0);
+  return statusFromSqlite(rc);
+}
+
+LSTATUS HiveStore::walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id) {
+  bool exists = false;
+  if (LSTATUS st = keyExists(from, exists); st != ERROR_SUCCESS) return st;
+  if (!exists) return ERROR_KEY_DELETED;
+  KeyId current = from;
+  for (const std::u16string& part : parts) {
+    bool found = false;
+    if (LSTATUS st = findChild(current, part, current, found); st != ERROR_SUCCESS) return st;
+    if (!found) return ERROR_FILE_NOT_FOUND;
+  }
+  id = current;
+  return ERROR_SUCCESS;
+}
+
+LSTATUS HiveStore::findKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id) {
+  return walk(from, parts, id);
+}
+
+LSTATUS HiveStore::createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
+                             bool& created) {
+  created = false;
+  // Most creations open a key that is already there; that needs no write lock.
+  LSTATUS st = walk(from, parts, id);
+  if (st != ERROR_FILE_NOT_FOUND) return st;
+  if ((st = begin()) != ERROR_SUCCESS) return st;
+  bool exists = false;
+  if ((st = keyExists(from, exists)) != ERROR_SUCCESS || !exists) {
+    rollback();
+    return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
+  }
+  KeyId current = from;
+  for (const std::u16string& part : parts) {
+    bool found = false;
+    if ((st = findChild(current, part, current, found)) != ERROR_SUCCESS) break;
+    if (found) continue;
+    StatementUse q(statement(kInsertKey));
+    if (!q.get()) {
+      st = statusFromSqlite(sqlite3_errcode(db_));
+      break;
+    }
+    sqlite3_bind_int64(q.get(), 1, current);
+    bindText(q.get(), 2, part);
+    bindFolded(q.get(), 3, foldName(part));
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE) {
+      st = statusFromSqlite(rc);
+      break;
+    }
+    current = sqlite3_last_insert_rowid(db_);
+    created = true;
+  }
+  if (st != ERROR_SUCCESS) {
+    rollback();
+    created = false;
+    return st;
+  }
+  if ((st = commit()) != ERROR_SUCCESS) {
+    created = false;
+    return st;
+  }
+  id = current;
+  return ERROR_SUCCESS;
+}
+
+LSTATUS HiveStore::readValue(KeyId key, std::u16string_view name, StoredValue& value) {
+  StatementUse q(statement(kReadValue));
+  if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+  sqlite3_bind_int64(q.get(), 1, key);
+  bindFolded(q.get(), 2, foldName(name));
+  const int rc = sqlite3_step(q.get());
+  if (rc == SQLITE_ROW) {
+    value.type = static_cast<DWORD>(sqlite3_column_int64(q.get(), 0));
+    const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(q.get(), 1));
+    const int size = sqlite3_column_bytes(q.get(), 1);
+    value.data.assign(bytes, bytes + (bytes ? size : 0));
+    return ERROR_SUCCESS;
+  }
+  if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+  bool exists = false;
+  if (LSTATUS st = keyExists(key, exists); st != ERROR_SUCCESS) return st;
+  return exists ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+}
+
+LSTATUS HiveStore::writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+                              std::size_t size) {
+  if (size > static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  LSTATUS st = begin();
+  if (st != ERROR_SUCCESS) return st;
+  bool exists = false;
+  if ((st = keyExists(key, exists)) != ERROR_SUCCESS || !exists) {
+    rollback();
+    return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
+  }
+  {
+    StatementUse q(statement(kWriteValue));
+    if (!q.get()) {
+      st = statusFromSqlite(sqlite3_errcode(db_));
+    } else {
+      static const BYTE kEmpty = 0;
+      sqlite3_bind_int64(q.get(), 1, key);
+      bindText(q.get(), 2, name);
+      bindFolded(q.get(), 3, foldName(name));
+      sqlite3_bind_int64(q.get(), 4, type);
+      sqlite3_bind_blob(q.get(), 5, size ? data : &kEmpty, static_cast<int>(size),
+                        SQLITE_TRANSIENT);
+      st = statusFromSqlite(sqlite3_step(q.get()));
+    }
+  }
+  if (st != ERROR_SUCCESS) {
+    rollback();
+    return st;
+  }
+  return commit();
+}
+
+LSTATUS HiveStore::deleteValue(KeyId key, std::u16string_view name) {
+  LSTATUS st = begin();
+  if (st != ERROR_SUCCESS) return st;
+  bool exists = false;
+  if ((st = keyExists(key, exists)) != ERROR_SUCCESS || !exists) {
+    rollback();
+    return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
+  }
+  {
+    StatementUse q(statement(kDeleteValue));
+    if (!q.get()) {
+      st = statusFromSqlite(sqlite3_errcode(db_));
+    } else {
+      sqlite3_bind_int64(q.get(), 1, key);
+      bindFolded(q.get(), 2, foldName(name));
+      st = statusFromSqlite(sqlite3_step(q.get()));
+      if (st == ERROR_SUCCESS && sqlite3_changes(db_) == 0) st = ERROR_FILE_NOT_FOUND;
+    }
+  }
+  if (st != ERROR_SUCCESS) {
+    rollback();
+    return st;
+  }
+  return commit();
+}
+
+LSTATUS HiveStore::deleteKey(KeyId from, const std::vector<std::u16string>& parts) {
+  LSTATUS st = begin();
+  if (st != ERROR_SUCCESS) return st;
+  KeyId target = 0;
+  st = walk(from, parts, target);
+  if (st == ERROR_SUCCESS && target == kHiveRoot) st = ERROR_ACCESS_DENIED;
+  if (st == ERROR_SUCCESS) {
+    StatementUse q(statement(kHasChild));
+    if (!q.get()) {
+      st = statusFromSqlite(sqlite3_errcode(db_));
+    } else {
+      sqlite3_bind_int64(q.get(), 1, target);
+      const int rc = sqlite3_step(q.get());
+      // Windows has no "not empty" code for keys: a key with subkeys is access denied.
+      st = rc == SQLITE_ROW ? ERROR_ACCESS_DENIED : statusFromSqlite(rc);
+    }
+  }
+  for (Query query : {kDeleteValuesOf, kDeleteKeyRow}) {
+    if (st != ERROR_SUCCESS) break;
+    StatementUse q(statement(query));
+    if (!q.get()) {
+      st = statusFromSqlite(sqlite3_errcode(db_));
+      break;
+    }
+    sqlite3_bind_int64(q.get(), 1, target);
+    st = statusFromSqlite(sqlite3_step(q.get()));
+  }
+  if (st != ERROR_SUCCESS) {
+    rollback();
+    return st;
+  }
+  return commit();
+}
+
+bool checkDatabase(const std::string& path, std::string& report) noexcept {
+  try {
+    report.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;
+      report = "cannot stat " + path;
+      return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+      report = db ? sqlite3_errmsg(db) : "cannot open";
+      if (db) sqlite3_close(db);
+      return false;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
+    bool ok = rc == SQLITE_OK;
+    if (!ok) report = sqlite3_errmsg(db);
+    while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      const std::string text = line ? line : "";
+      if (text != "ok") ok = false;
+      if (!report.empty()) report += '\n';
+      report += text;
+    }
+    if (ok && rc != SQLITE_DONE) {
+      ok = false;
+      report = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return ok;
+  } catch (...) {
+    report = "out of memory";
+    return false;
+  }
+}
+
+}  // namespace ovwin::registry

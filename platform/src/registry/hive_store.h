@@ -1,0 +1,98 @@
+// One registry hive kept in an SQLite database: keys in a tree of rows, values with their
+// type and bytes. Names compare by their folded form and keep the case they were made with.
+// A store is one connection; its mutex serialises the calls of this process, and SQLite's
+// locks (WAL, a busy timeout, BEGIN IMMEDIATE for every change) those of other processes.
+#pragma once
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ovwin/types.h"
+
+namespace ovwin::registry {
+
+using KeyId = std::int64_t;
+inline constexpr KeyId kHiveRoot = 1;
+
+struct StoredValue {
+  DWORD type = 0;
+  std::vector<BYTE> data;
+};
+
+class HiveStore {
+ public:
+  // Opens the database at path, creating it and its tables on first use.
+  static LSTATUS open(const std::string& path, std::shared_ptr<HiveStore>& store) noexcept;
+  ~HiveStore();
+  HiveStore(const HiveStore&) = delete;
+  HiveStore& operator=(const HiveStore&) = delete;
+
+  const std::string& path() const noexcept { return path_; }
+  // The file this connection has open, to notice when the configured file is another one.
+  bool sameFile(dev_t device, ino_t inode) const noexcept {
+    return device == device_ && inode == inode_;
+  }
+  std::mutex& mutex() noexcept { return mutex_; }
+
+  // The calls below expect the caller to hold mutex(). Each answers a registry status.
+
+  // The key at parts below from; ERROR_FILE_NOT_FOUND when any part is missing,
+  // ERROR_KEY_DELETED when from itself is gone.
+  LSTATUS findKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
+  // The same, creating what is missing in one transaction.
+  LSTATUS createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id, bool& created);
+  LSTATUS readValue(KeyId key, std::u16string_view name, StoredValue& value);
+  LSTATUS writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+                     std::size_t size);
+  LSTATUS deleteValue(KeyId key, std::u16string_view name);
+  // Deletes the key at parts below from, with its values; refused when it has subkeys.
+  LSTATUS deleteKey(KeyId from, const std::vector<std::u16string>& parts);
+
+ private:
+  enum Query : int {
+    kFindChild,
+    kKeyExists,
+    kInsertKey,
+    kReadValue,
+    kWriteValue,
+    kDeleteValue,
+    kHasChild,
+    kDeleteValuesOf,
+    kDeleteKeyRow,
+    kQueryCount
+  };
+
+  HiveStore() = default;
+  sqlite3_stmt* statement(Query q);
+  LSTATUS keyExists(KeyId id, bool& exists);
+  LSTATUS findChild(KeyId parent, std::u16string_view name, KeyId& child, bool& found);
+  LSTATUS walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
+  LSTATUS begin();
+  LSTATUS commit();
+  void rollback() noexcept;
+
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::mutex mutex_;
+  sqlite3_stmt* statements_[kQueryCount] = {};
+};
+
+// The registry status for an SQLite result code.
+LSTATUS statusFromSqlite(int code) noexcept;
+
+// The form under which names are compared: each unit upper-cased.
+std::u16string foldName(std::u16string_view name);
+
+// Opens the database read-only and runs SQLite's integrity check.
+bool checkDatabase(const std::string& path, std::string& report) noexcept;
+
+}  // namespace ovwin::registry

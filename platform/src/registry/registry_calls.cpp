@@ -1,0 +1,382 @@
+// The registry calls: argument rules, access rights and value typing as Windows has them,
+// over the hive stores. Every failure also becomes the thread's last error.
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "hive_store.h"
+#include "key_handles.h"
+#include "ovwin/env.h"
+#include "ovwin/error.h"
+#include "ovwin/registry.h"
+#include "ovwin/text.h"
+
+using ovwin::registry::Hive;
+using ovwin::registry::HiveStore;
+using ovwin::registry::KeyId;
+using ovwin::registry::KeyRef;
+using ovwin::registry::StoredValue;
+
+namespace {
+
+constexpr std::size_t kMaxKeyNameLength = 255;
+constexpr std::size_t kMaxValueNameLength = 16383;
+constexpr REGSAM kWriteRights =
+    KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
+
+LSTATUS finish(LSTATUS status) noexcept {
+  if (status != ERROR_SUCCESS) SetLastError(static_cast<DWORD>(status));
+  return status;
+}
+
+// Splits a key path into its names: trailing backslashes are ignored, a leading one is
+// ERROR_BAD_PATHNAME, as is an empty name between two; a name over 255 characters is
+// ERROR_INVALID_PARAMETER.
+LSTATUS splitKeyPath(LPCWSTR subKey, std::vector<std::u16string>& parts) {
+  parts.clear();
+  std::u16string_view path = ovwin::wideView(subKey);
+  if (!path.empty() && path.front() == u'\\') return ERROR_BAD_PATHNAME;
+  while (!path.empty() && path.back() == u'\\')
+    path.remove_suffix(1);
+  while (!path.empty()) {
+    const std::size_t slash = path.find(u'\\');
+    const std::u16string_view part = path.substr(0, slash);
+    if (part.empty()) return ERROR_BAD_PATHNAME;
+    if (part.size() > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
+    parts.emplace_back(part);
+    if (slash == std::u16string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return ERROR_SUCCESS;
+}
+
+std::vector<std::u16string> joined(const KeyRef& ref, const std::vector<std::u16string>& parts) {
+  std::vector<std::u16string> all = ref.prefix;
+  all.insert(all.end(), parts.begin(), parts.end());
+  return all;
+}
+
+// The key that a handle and a subkey path name, for reading.
+LSTATUS locate(const KeyRef& ref, LPCWSTR subKey, KeyId& id) {
+  std::vector<std::u16string> parts;
+  if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return st;
+  return ref.store->findKey(ref.id, joined(ref, parts), id);
+}
+
+bool isStringType(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+DWORD typeFlag(DWORD type) {
+  switch (type) {
+    case REG_NONE:
+      return RRF_RT_REG_NONE;
+    case REG_SZ:
+      return RRF_RT_REG_SZ;
+    case REG_EXPAND_SZ:
+      return RRF_RT_REG_EXPAND_SZ;
+    case REG_BINARY:
+      return RRF_RT_REG_BINARY;
+    case REG_DWORD:
+      return RRF_RT_REG_DWORD;
+    case REG_MULTI_SZ:
+      return RRF_RT_REG_MULTI_SZ;
+    case REG_QWORD:
+      return RRF_RT_REG_QWORD;
+    default:
+      return 0;
+  }
+}
+
+// Text data as RegGetValueW hands it out: whole units, terminated (a list twice).
+void terminateText(std::vector<BYTE>& data, DWORD type) {
+  if (data.size() % 2) data.push_back(0);
+  auto endsWithNul = [&data] {
+    const std::size_t n = data.size();
+    return n >= 2 && data[n - 1] == 0 && data[n - 2] == 0;
+  };
+  if (!endsWithNul()) data.insert(data.end(), {0, 0});
+  if (type == REG_MULTI_SZ) {
+    const std::size_t n = data.size();
+    if (n < 4 || data[n - 3] != 0 || data[n - 4] != 0) data.insert(data.end(), {0, 0});
+  }
+}
+
+std::vector<BYTE> expandedText(const std::vector<BYTE>& raw) {
+  std::u16string text(raw.size() / 2, u'\0');
+  std::memcpy(text.data(), raw.data(), text.size() * 2);
+  const std::size_t nul = text.find(u'\0');
+  if (nul != std::u16string::npos) text.resize(nul);
+  const std::u16string expanded = ovwin::expandEnvironment(text);
+  std::vector<BYTE> out((expanded.size() + 1) * 2, 0);
+  std::memcpy(out.data(), expanded.data(), expanded.size() * 2);
+  return out;
+}
+
+LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWORD type,
+                 LPVOID data, LPDWORD dataSize) {
+  if (data && !dataSize) return ERROR_INVALID_PARAMETER;
+  const DWORD mask = flags & RRF_RT_ANY;
+  const bool noExpand = (flags & RRF_NOEXPAND) != 0;
+  if (mask == 0) return ERROR_INVALID_PARAMETER;
+  if (mask == RRF_RT_REG_EXPAND_SZ && !noExpand) return ERROR_UNSUPPORTED_TYPE;
+  KeyRef ref;
+  if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) return st;
+  const bool hasSubKey = subKey && subKey[0];
+  if (!hasSubKey && !(ref.rights & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  StoredValue value;
+  {
+    std::lock_guard<std::mutex> lock(ref.store->mutex());
+    KeyId id = 0;
+    if (LSTATUS st = locate(ref, subKey, id); st != ERROR_SUCCESS) return st;
+    if (LSTATUS st = ref.store->readValue(id, ovwin::wideView(valueName), value);
+        st != ERROR_SUCCESS) {
+      return st;
+    }
+  }
+  DWORD reported = value.type;
+  if (value.type == REG_EXPAND_SZ && !noExpand) {
+    value.data = expandedText(value.data);
+    reported = REG_SZ;
+  } else if (isStringType(value.type)) {
+    terminateText(value.data, value.type);
+  }
+  LSTATUS status = ERROR_SUCCESS;
+  const DWORD flag = typeFlag(reported);
+  if (mask != RRF_RT_ANY && !(flag & mask)) status = ERROR_UNSUPPORTED_TYPE;
+  if (status == ERROR_SUCCESS && reported == REG_BINARY && mask != RRF_RT_ANY &&
+      (mask == RRF_RT_DWORD || mask == RRF_RT_QWORD)) {
+    // Asked for a number, a binary value counts only when it has the number's size.
+    const std::size_t want = mask == RRF_RT_DWORD ? 4 : 8;
+    if (value.data.size() != want) status = ERROR_DATATYPE_MISMATCH;
+  }
+  if (type) *type = reported;
+  const auto needed = static_cast<DWORD>(value.data.size());
+  if (data && status != ERROR_DATATYPE_MISMATCH) {
+    if (*dataSize < needed) {
+      status = status == ERROR_SUCCESS ? ERROR_MORE_DATA : status;
+    } else {
+      if (needed) std::memcpy(data, value.data.data(), needed);
+    }
+  }
+  if (dataSize) *dataSize = needed;
+  return status;
+}
+
+}  // namespace
+
+LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD /*options*/, REGSAM desired,
+                      PHKEY result) noexcept {
+  try {
+    if (!result) return finish(ERROR_INVALID_PARAMETER);
+    std::vector<std::u16string> parts;
+    if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return finish(st);
+    *result = nullptr;
+    KeyRef ref;
+    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
+    if (parts.empty() && ref.predefined) {
+      *result = key;
+      return ERROR_SUCCESS;
+    }
+    KeyId id = 0;
+    {
+      std::lock_guard<std::mutex> lock(ref.store->mutex());
+      if (LSTATUS st = ref.store->findKey(ref.id, joined(ref, parts), id); st != ERROR_SUCCESS) {
+        return finish(st);
+      }
+    }
+    if ((desired & kWriteRights) && !ovwin::registry::hiveWritable(ref.hive)) {
+      return finish(ERROR_ACCESS_DENIED);
+    }
+    KeyRef opened;
+    opened.store = ref.store;
+    opened.hive = ref.hive;
+    opened.id = id;
+    opened.rights = desired;
+    return finish(ovwin::registry::addHandle(opened, *result));
+  } catch (...) {
+    return finish(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyClass*/,
+                        DWORD options, REGSAM desired, const SECURITY_ATTRIBUTES* /*security*/,
+                        PHKEY result, LPDWORD disposition) noexcept {
+  try {
+    if (!result) return finish(ERROR_BADKEY);
+    // Volatile keys would vanish at the next start of the system; this registry has no such
+    // moment, so it does not pretend to keep them.
+    if (options & REG_OPTION_VOLATILE) return finish(ERROR_CALL_NOT_IMPLEMENTED);
+    std::vector<std::u16string> parts;
+    if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return finish(st);
+    KeyRef ref;
+    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
+    const bool writable = ovwin::registry::hiveWritable(ref.hive);
+    KeyId id = 0;
+    bool created = false;
+    {
+      std::lock_guard<std::mutex> lock(ref.store->mutex());
+      const std::vector<std::u16string> all = joined(ref, parts);
+      if (!writable) {
+        // A read-only hive lets a caller open what exists for reading, and nothing more.
+        LSTATUS st = ref.store->findKey(ref.id, all, id);
+        if (st == ERROR_FILE_NOT_FOUND || (st == ERROR_SUCCESS && (desired & kWriteRights))) {
+          st = ERROR_ACCESS_DENIED;
+        }
+        if (st != ERROR_SUCCESS) return finish(st);
+      } else if (LSTATUS st = ref.store->createKey(ref.id, all, id, created); st != ERROR_SUCCESS) {
+        return finish(st);
+      }
+    }
+    KeyRef opened;
+    opened.store = ref.store;
+    opened.hive = ref.hive;
+    opened.id = id;
+    opened.rights = desired;
+    if (LSTATUS st = ovwin::registry::addHandle(opened, *result); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+  } catch (...) {
+    return finish(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+LSTATUS RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWORD type,
+                     LPVOID data, LPDWORD dataSize) noexcept {
+  try {
+    const DWORD given = dataSize ? *dataSize : 0;
+    const LSTATUS status = getValue(key, subKey, valueName, flags, type, data, dataSize);
+    if (status != ERROR_SUCCESS && data && dataSize && (flags & RRF_ZEROONFAILURE)) {
+      std::memset(data, 0, given);
+    }
+    return finish(status);
+  } catch (...) {
+    return finish(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD /*reserved*/, LPDWORD type,
+                         LPBYTE data, LPDWORD dataSize) noexcept {
+  try {
+    if (data && !dataSize) return finish(ERROR_INVALID_PARAMETER);
+    KeyRef ref;
+    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
+    if (!(ref.rights & KEY_QUERY_VALUE)) return finish(ERROR_ACCESS_DENIED);
+    StoredValue value;
+    {
+      std::lock_guard<std::mutex> lock(ref.store->mutex());
+      KeyId id = 0;
+      if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
+      if (LSTATUS st = ref.store->readValue(id, ovwin::wideView(valueName), value);
+          st != ERROR_SUCCESS) {
+        return finish(st);
+      }
+    }
+    if (type) *type = value.type;
+    const auto needed = static_cast<DWORD>(value.data.size());
+    LSTATUS status = ERROR_SUCCESS;
+    if (data) {
+      if (*dataSize < needed) {
+        status = ERROR_MORE_DATA;
+      } else {
+        if (needed) std::memcpy(data, value.data.data(), needed);
+      }
+    }
+    if (dataSize) *dataSize = needed;
+    return finish(status);
+  } catch (...) {
+    return finish(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
+                       const BYTE* data, DWORD dataSize) noexcept {
+  try {
+    if (!data && dataSize > 0) return finish(ERROR_NOACCESS);
+    const std::u16string_view name = ovwin::wideView(valueName);
+    if (name.size() > kMaxValueNameLength) return finish(ERROR_INVALID_PARAMETER);
+    KeyRef ref;
+    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
+    if (!(ref.rights & KEY_SET_VALUE) || !ovwin::registry::hiveWritable(ref.hive)) {
+      return finish(ERROR_ACCESS_DENIED);
+    }
+    // The data is stored exactly as given: a text without its terminator is terminated when
+    // it is read, never by looking past the size the caller gave.
+    std::lock_guard<std::mutex> lock(ref.store->mutex());
+    KeyId id = 0;
+    if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
+    return finish(ref.store->writeValue(id, name, type, data, dataSize));
+  } catch (...) {
+    return finish(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) noexcept {
+  try {
+    KeyRef ref;
+    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
+    if (!(ref.rights & KEY_SET_VALUE) || !ovwin::registry::hiveWritable(ref.hive)) {
+      return finish(ERROR_ACCESS_DENIED);
+    }
+    std::lock_guard<std::mutex> lock(ref.store->mutex());
+    KeyId id = 0;
+    if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
+    return finish(ref.store->deleteValue(id, ovwin::wideView(valueName)));
+  } catch (...) {
+    return finish(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) noexcept {
+  try {
+    if (!subKey) return finish(ERROR_INVALID_PARAMETER);
+    std::vector<std::u16string> parts;
+    if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return finish(st);
+    KeyRef ref;
+    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
+    // A predefined key itself (a hive, or the classes view) is never deleted.
+    if (ref.predefined && parts.empty()) return finish(ERROR_ACCESS_DENIED);
+    if (!ovwin::registry::hiveWritable(ref.hive)) return finish(ERROR_ACCESS_DENIED);
+    std::lock_guard<std::mutex> lock(ref.store->mutex());
+    return finish(ref.store->deleteKey(ref.id, joined(ref, parts)));
+  } catch (...) {
+    return finish(ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+LSTATUS RegCloseKey(HKEY key) noexcept {
+  return finish(ovwin::registry::closeHandle(key));
+}
+
+namespace ovwin {
+
+bool checkRegistryHive(HKEY root, std::string& report) noexcept {
+  std::string path;
+  if (!registry::hivePath(root, path)) {
+    report = "not a hive root";
+    return false;
+  }
+  return registry::checkDatabase(path, report);
+}
+
+std::size_t openRegistryHandleCount() noexcept {
+  return registry::handleCount();
+}
+
+}  // namespace ovwin

@@ -1,0 +1,42 @@
+;;; The module's function table and constants as a script sees them: every function is
+;;; defined, the constants hold their values, VEXT-UTIL-VER answers its version whatever
+;;; it is given, and functions whose work is not built yet say so and fail.
+(load "lib/check.lsp")
+
+(setq names '("VEXT-ENT-CURVEPOINTS" "VEXT-ENT-GEOMEXTENTS" "VEXT-FILE-ATTR" "VEXT-FILE-CHDIR"
+              "VEXT-FILE-COPY" "VEXT-FILE-WRITEDIALOG" "VEXT-FILE-READDIALOG" "VEXT-FILE-CWD"
+              "VEXT-FILE-DIR" "VEXT-FILE-MKDIR" "VEXT-FILE-MOVE" "VEXT-FILE-REMOVE"
+              "VEXT-FILE-RMDIR" "VEXT-HELP" "VEXT-HELP-TRAP" "VEXT-INI-GET" "VEXT-INI-SET"
+              "VEXT-REG-DEL" "VEXT-REG-GET" "VEXT-REG-MACHINE-PRODKEY" "VEXT-REG-USER-PRODKEY"
+              "VEXT-REG-PUT" "VEXT-SS-CLEAR-PREV" "VEXT-SS-DRAG-MOVE" "VEXT-SS-DRAG-ROTATE"
+              "VEXT-SS-DRAG-SCALE" "VEXT-STR-COLLATE" "VEXT-STR-EQUAL" "VEXT-STR-FIND"
+              "VEXT-STR-FORMAT" "VEXT-STR-REPLACE" "VEXT-STR-WCMATCH" "VEXT-SYS-BEEP"
+              "VEXT-SYS-COMMAND" "VEXT-SYS-FOREGROUND" "VEXT-SYS-KEYSTATE" "VEXT-SYS-LASTERR"
+              "VEXT-SYS-PROCID" "VEXT-SYS-SLEEP" "VEXT-SYS-SPAWN" "VEXT-SYS-TERM"
+              "VEXT-SYS-WAIT" "VEXT-UI-MESSAGE" "VEXT-UI-PICKDIR" "VEXT-UI-PROGRESS"
+              "VEXT-UI-STATUS" "VEXT-UI-TXTED" "VEXT-UTIL-VER" "VEXT-VAR-GETVAR"
+              "VEXT-VAR-SETVAR"))
+(check "fifty functions" 50 (length names))
+(foreach n names
+  (check (strcat n " is a module function") 'EXRXSUBR (type (eval (read n)))))
+
+(check "version" 1.38 (VEXT-UTIL-VER))
+(check "version ignores arguments" 1.38 (VEXT-UTIL-VER 1 2))
+(check "version ignores any argument" 1.38 (VEXT-UTIL-VER "x" nil '(1 2 3)))
+
+(foreach c '((Vext:READONLY 1) (Vext:HIDDEN 2) (Vext:SYSTEM 4) (Vext:DIRECTORY 16)
+             (Vext:ARCHIVE 32) (Vext:IDOK 1) (Vext:IDCANCEL 2) (Vext:IDABORT 3) (Vext:IDRETRY 4)
+             (Vext:IDIGNORE 5) (Vext:IDYES 6) (Vext:IDNO 7) (Vext:IDCLOSE 8) (Vext:IDHELP 9)
+             (Vext:OK 0) (Vext:OKCANCEL 1) (Vext:ABORTRETRYIGNORE 2) (Vext:YESNOCANCEL 3)
+             (Vext:YESNO 4) (Vext:RETRYCANCEL 5) (Vext:ICONSTOP 16) (Vext:ICONQUESTION 32)
+             (Vext:ICONWARNING 48) (Vext:ICONINFORMATION 64) (Vext:DEFBUTTON1 0)
+             (Vext:DEFBUTTON2 256) (Vext:DEFBUTTON3 512) (Vext:DEFBUTTON4 768)
+             (Vext:VARDWG 1) (Vext:VARPRO 2) (Vext:VARFIX 4) (Vext:VARALL 7))
+  (check (vl-symbol-name (car c)) (cadr c) (eval (car c))))
+
+;; A function of a later group answers plainly that it is not there yet and fails the call.
+(check-prints "a function not built says so" "VEXT-UI-TXTED: not available yet"
+              'VEXT-UI-TXTED '())
+(check-fails "and its call fails" 'VEXT-UI-TXTED '())
+
+(check-done)

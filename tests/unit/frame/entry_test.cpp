@@ -1,0 +1,141 @@
+// The module's entry points driven by the host as a linked module: the lifecycle messages,
+// the records and definitions per document, the function codes, unknown messages, the
+// handshake, and the reporter with its resource-module scopes.
+#include <gtest/gtest.h>
+
+#include "frame/doc_records.h"
+#include "frame/messages.h"
+#include "frame/module_state.h"
+#include "host_state.h"
+#include "ov/ovut.h"
+#include "ovhost/host.h"
+#include "ovwin/resource.h"
+#include "ovwin/text.h"
+
+extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
+extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
+
+namespace {
+
+using ovhost::Host;
+
+class EntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<Host>(ovhost::HostOptions{false});
+    first_ = host_->openDocument(u"A.dwg");
+    std::u16string why;
+    ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
+        << ovwin::toUtf8(why);
+  }
+  void TearDown() override { host_.reset(); }
+
+  const void* doc(ovhost::DocumentId id) { return host_->state().find(id); }
+
+  std::unique_ptr<Host> host_;
+  ovhost::DocumentId first_ = ovhost::kNoDocument;
+};
+
+TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
+  const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
+  ASSERT_NE(vext::documentRecords.head(), nullptr);
+  EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
+  EXPECT_EQ(vext::documentRecords.head()->next->document, doc(first_));
+
+  // Closing the older document leaves the newer one's record and functions working.
+  ASSERT_TRUE(host_->closeDocument(first_));
+  EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
+  EXPECT_EQ(vext::documentRecords.head()->next, nullptr);
+  EXPECT_EQ(host_->eval(second, u"(VEXT-UTIL-VER)").value, u"1.38");
+
+  // And closing the newest (the head) leaves the older one.
+  const ovhost::DocumentId third = host_->openDocument(u"C.dwg");
+  ASSERT_TRUE(host_->closeDocument(third));
+  EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
+  EXPECT_EQ(vext::documentRecords.head()->next, nullptr);
+  EXPECT_EQ(host_->eval(second, u"Vext:VARALL").value, u"7");
+}
+
+TEST_F(EntryTest, FunctionCodesAreTablePositions) {
+  const ovhost::Document* d = host_->state().find(first_);
+  ASSERT_EQ(d->functions.size(), 50u);
+  const ovhost::LoadedModule* m = host_->state().modules.front().get();
+  EXPECT_EQ(d->functions.at({m, 0})->name(), u"VEXT-ENT-CURVEPOINTS");
+  EXPECT_EQ(d->functions.at({m, 47})->name(), u"VEXT-UTIL-VER");
+  EXPECT_EQ(d->functions.at({m, 49})->name(), u"VEXT-VAR-SETVAR");
+  for (const auto& [key, fn] : d->functions) EXPECT_NE(fn->handler, nullptr) << key.second;
+}
+
+TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
+  host_->state().refusedDefinitions = {u"VEXT-HELP"};
+  const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
+  const ovhost::Document* d = host_->state().find(second);
+  const ovhost::LoadedModule* m = host_->state().modules.front().get();
+  EXPECT_EQ(d->functions.size(), 49u);
+  EXPECT_EQ(d->functions.count({m, 13}), 0u);
+  EXPECT_EQ(d->functions.at({m, 14})->name(), u"VEXT-HELP-TRAP");
+  EXPECT_EQ(host_->eval(second, u"(type VEXT-HELP)").value, u"nil");
+  EXPECT_EQ(host_->eval(second, u"(VEXT-UTIL-VER)").value, u"1.38");
+}
+
+TEST_F(EntryTest, OtherMessagesAnswerZeroAndChangeNothing) {
+  const vext::VextDocVarsNode* head = vext::documentRecords.head();
+  const HMODULE library = vext::resourceLibrary;
+  for (std::int32_t message : {0, 5, 6, -1, 1000}) EXPECT_EQ(ovrxEntryPoint(message, nullptr), 0);
+  EXPECT_EQ(vext::documentRecords.head(), head);
+  EXPECT_EQ(vext::resourceLibrary, library);
+  EXPECT_EQ(host_->eval(first_, u"(VEXT-UTIL-VER)").value, u"1.38");
+}
+
+TEST_F(EntryTest, UnloadFreesTheLibraryAndForgetsIt) {
+  EXPECT_NE(vext::resourceLibrary, nullptr);
+  ASSERT_TRUE(host_->unloadModule(u"vext"));
+  EXPECT_EQ(vext::resourceLibrary, nullptr);
+  EXPECT_EQ(vext::documentRecords.head(), nullptr);
+  EXPECT_EQ(host_->eval(first_, u"(type VEXT-UTIL-VER)").value, u"nil");
+}
+
+TEST_F(EntryTest, ReporterPrintsThroughMessageOneAndRestoresTheResourceModule) {
+  const HINSTANCE before = AfxGetResourceHandle();
+  host_->clearOutput();
+  {
+    // A dialog handler's own scope, with a report inside it.
+    vext::ResourceLibraryScope outer;
+    EXPECT_EQ(AfxGetResourceHandle(), vext::resourceLibrary);
+    EXPECT_EQ(vext::reportError(32), kFuncError);
+    EXPECT_EQ(AfxGetResourceHandle(), vext::resourceLibrary);
+  }
+  EXPECT_EQ(AfxGetResourceHandle(), before);
+  EXPECT_EQ(host_->output(), u"\nvextutil: VEXT-SYS-LASTERR takes no arguments.\n");
+  // A message the library lacks prints as empty text, and the call still fails.
+  host_->clearOutput();
+  EXPECT_EQ(vext::reportError(999), kFuncError);
+  EXPECT_EQ(host_->output(), u"\nvextutil: \n");
+}
+
+TEST_F(EntryTest, ScopesComeBackOnEveryWayOut) {
+  const HINSTANCE before = AfxGetResourceHandle();
+  try {
+    vext::ResourceLibraryScope scope;
+    vext::ModuleResourceScope inner;
+    EXPECT_EQ(AfxGetResourceHandle(), vext::moduleInstance);
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_EQ(AfxGetResourceHandle(), before);
+}
+
+TEST(Handshake, SeedsMixesAndForgetsOnZero) {
+  // The host's load already completed a handshake and left the value forgotten.
+  EXPECT_EQ(vext::handshakeValue, 0u);
+  EXPECT_EQ(ovrxGetApiVersion(12345), kOvHostApiVersion);
+  const std::uint32_t kept = ovrxHandshakeMix(12345, kOvHostApiVersion);
+  EXPECT_EQ(vext::handshakeValue, kept);
+  EXPECT_EQ(ovrxGetApiVersion(7), kept ^ 7u);
+  EXPECT_EQ(ovrxGetApiVersion(0), kept ^ 7u);  // answered, then forgotten
+  EXPECT_EQ(vext::handshakeValue, 0u);
+  EXPECT_EQ(ovrxGetApiVersion(0), kOvHostApiVersion);  // a zero seed is forgotten at once
+  EXPECT_EQ(vext::handshakeValue, 0u);
+}
+
+}  // namespace
