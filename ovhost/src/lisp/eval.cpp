@@ -76,8 +76,8 @@ Value Interp::Impl::evalCall(const Value& form) {
   if (head.type() != Type::Sym || head.asSymbol()->value.type() != Type::Subr) {
     return evalOtherCall(form);
   }
-  // The common case, without a reference to the SUBR: its function and context are static,
-  // so the call is sound even if evaluating an argument redefines the symbol.
+  // The common case, without a reference to the SUBR: its function and context do not
+  // belong to the SUBR object, so the call is sound even if an argument redefines the symbol.
   const SubrObj* s = head.asSymbol()->value.as<SubrObj>();
   const SubrFn fn = s->fn;
   void* const context = s->context;
