@@ -12,7 +12,9 @@ using lisp::Interp;
 using lisp::Type;
 using lisp::Value;
 
-HostState& hostOf(void* context) { return *static_cast<HostState*>(context); }
+HostState& hostOf(void* context) {
+  return *static_cast<HostState*>(context);
+}
 
 void arity(Interp& interp, std::span<const Value> args, std::size_t least, std::size_t most) {
   if (args.size() < least) interp.raise(u"too few arguments");
@@ -65,7 +67,8 @@ Value docClose(Interp& interp, std::span<const Value> args, void* context) {
 
 Value docList(Interp&, std::span<const Value>, void* context) {
   lisp::ListBuilder b;
-  for (const auto& d : hostOf(context).documents) b.add(lisp::makeString(d->name()));
+  for (const auto& d : hostOf(context).documents)
+    b.add(lisp::makeString(d->name()));
   return b.take();
 }
 
@@ -128,7 +131,8 @@ Value moduleUnload(Interp& interp, std::span<const Value> args, void* context) {
 
 Value moduleList(Interp&, std::span<const Value>, void* context) {
   lisp::ListBuilder b;
-  for (const auto& m : hostOf(context).modules) b.add(lisp::makeString(m->name));
+  for (const auto& m : hostOf(context).modules)
+    b.add(lisp::makeString(m->name));
   return b.take();
 }
 

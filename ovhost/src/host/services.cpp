@@ -31,18 +31,26 @@ void EditorService::detachAllOf(const LoadedModule* module) {
   std::erase_if(reactors_, [&](const Entry& e) { return e.owner == module; });
 }
 
-OvDocument* DocManager::activeDocument() const { return host_.active; }
+OvDocument* DocManager::activeDocument() const {
+  return host_.active;
+}
 
-int DocManager::documentCount() const { return static_cast<int>(host_.documents.size()); }
+int DocManager::documentCount() const {
+  return static_cast<int>(host_.documents.size());
+}
 
 OvRxObject* ServiceRegistry::lookUpService(const WCHAR* serviceName) const {
   if (serviceName && std::u16string_view(serviceName) == u"OvEditor") return &host_.editor;
   return nullptr;
 }
 
-const WCHAR* AppServices::machineProductRootKey() const { return kProductRootKey; }
+const WCHAR* AppServices::machineProductRootKey() const {
+  return kProductRootKey;
+}
 
-const WCHAR* AppServices::userProductRootKey() const { return kProductRootKey; }
+const WCHAR* AppServices::userProductRootKey() const {
+  return kProductRootKey;
+}
 
 OvDbDatabase* AppServices::currentDatabase() const {
   return host_.active ? host_.active->database() : nullptr;

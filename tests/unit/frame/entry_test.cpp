@@ -63,7 +63,8 @@ TEST_F(EntryTest, FunctionCodesAreTablePositions) {
   EXPECT_EQ(d->functions.at({m, 0})->name(), u"VEXT-ENT-CURVEPOINTS");
   EXPECT_EQ(d->functions.at({m, 47})->name(), u"VEXT-UTIL-VER");
   EXPECT_EQ(d->functions.at({m, 49})->name(), u"VEXT-VAR-SETVAR");
-  for (const auto& [key, fn] : d->functions) EXPECT_NE(fn->handler, nullptr) << key.second;
+  for (const auto& [key, fn] : d->functions)
+    EXPECT_NE(fn->handler, nullptr) << key.second;
 }
 
 TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
@@ -81,7 +82,8 @@ TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
 TEST_F(EntryTest, OtherMessagesAnswerZeroAndChangeNothing) {
   const vext::VextDocVarsNode* head = vext::documentRecords.head();
   const HMODULE library = vext::resourceLibrary;
-  for (std::int32_t message : {0, 5, 6, -1, 1000}) EXPECT_EQ(ovrxEntryPoint(message, nullptr), 0);
+  for (std::int32_t message : {0, 5, 6, -1, 1000})
+    EXPECT_EQ(ovrxEntryPoint(message, nullptr), 0);
   EXPECT_EQ(vext::documentRecords.head(), head);
   EXPECT_EQ(vext::resourceLibrary, library);
   EXPECT_EQ(host_->eval(first_, u"(VEXT-UTIL-VER)").value, u"1.38");
