@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host_state.h"
+#include "ovwin/desktop.h"
 
 namespace ovhost {
 
@@ -93,4 +94,9 @@ OV_HOST_API bool ovrxRegisterAppMDIAware(void* appId) noexcept {
     if (m.get() == appId) return m->documentAware = true;
   }
   return false;
+}
+
+// The host's main window is the desktop's: dialogs and message boxes it owns appear on it.
+OV_HOST_API HWND lpsw_orvnMainWnd() noexcept {
+  return ovwin::desktop::mainWindow();
 }

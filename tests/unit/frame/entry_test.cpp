@@ -9,6 +9,7 @@
 #include "host_state.h"
 #include "ov/ovut.h"
 #include "ovhost/host.h"
+#include "ovwin/desktop.h"
 #include "ovwin/resource.h"
 #include "ovwin/text.h"
 
@@ -138,6 +139,17 @@ TEST(Handshake, SeedsMixesAndForgetsOnZero) {
   EXPECT_EQ(vext::handshakeValue, 0u);
   EXPECT_EQ(ovrxGetApiVersion(0), kOvHostApiVersion);  // a zero seed is forgotten at once
   EXPECT_EQ(vext::handshakeValue, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostWindow, MainWindowIsTheDesktopsAndCanComeToTheFront) {
+  ovhost::Host host(ovhost::HostOptions{false});
+  const HWND main = lpsw_orvnMainWnd();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main, ovwin::desktop::mainWindow());
 }
 
 }  // namespace
