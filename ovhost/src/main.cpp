@@ -82,7 +82,8 @@ bool parse(int argc, char** argv, Options& o, int& exitStatus) {
     } else if (a == "-q" || a == "--quiet") {
       o.quiet = true;
     } else if (a == "--") {
-      for (++i; i < argc; ++i) o.scripts.emplace_back(argv[i]);
+      for (++i; i < argc; ++i)
+        o.scripts.emplace_back(argv[i]);
     } else if (!a.empty() && a[0] == '-') {
       std::fprintf(stderr, "ovhost: unknown option %s (see --help)\n", a.c_str());
       exitStatus = 2;
@@ -127,21 +128,27 @@ bool complete(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
+    if (c == '"')
+      inString = true;
     else if (c == ';') {
       if (i + 1 < text.size() && text[i + 1] == '|') {
         const std::size_t close = text.find("|;", i + 2);
         if (close == std::string::npos) return false;
         i = close + 1;
       } else {
-        while (i < text.size() && text[i] != '\n') ++i;
+        while (i < text.size() && text[i] != '\n')
+          ++i;
       }
-    } else if (c == '(') ++depth;
-    else if (c == ')') --depth;
+    } else if (c == '(')
+      ++depth;
+    else if (c == ')')
+      --depth;
   }
   return depth <= 0 && !inString;
 }
@@ -204,8 +211,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ovhost: cannot open a document: %s\n", ovwin::toUtf8(why).c_str());
     return 2;
   }
-  std::vector<std::string> modules = options.defaultModules ? defaultModules()
-                                                            : std::vector<std::string>();
+  std::vector<std::string> modules =
+      options.defaultModules ? defaultModules() : std::vector<std::string>();
   modules.insert(modules.end(), options.modules.begin(), options.modules.end());
   for (const std::string& m : modules) {
     if (!host.loadModule(ovwin::fromUtf8(m), &why)) {

@@ -37,9 +37,9 @@ constexpr const WCHAR* kConstantDefinitions[] = {
 // The module's instance is recorded as soon as the process attaches the module.
 struct InstanceRecorder {
   InstanceRecorder() noexcept {
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&handshakeValue), &moduleInstance);
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&handshakeValue), &moduleInstance);
   }
 } instanceRecorder;
 
@@ -71,7 +71,8 @@ const void* activeDocument() noexcept {
 
 std::int32_t loadDocument() {
   documentRecords.add(new (std::nothrow) DocData(activeDocument()));
-  for (const WCHAR* text : kConstantDefinitions) lps_queueexpr(text);
+  for (const WCHAR* text : kConstantDefinitions)
+    lps_queueexpr(text);
   for (int code = 0; kFunctionTable[code].name; ++code) {
     if (ovedDefun(kFunctionTable[code].name, code) == kStatusNormal)
       ovedRegFunc(kFunctionTable[code].handler, code);
@@ -80,7 +81,8 @@ std::int32_t loadDocument() {
 }
 
 std::int32_t unloadDocument() {
-  for (int code = 0; kFunctionTable[code].name; ++code) ovedUndef(kFunctionTable[code].name, code);
+  for (int code = 0; kFunctionTable[code].name; ++code)
+    ovedUndef(kFunctionTable[code].name, code);
   documentRecords.remove(documentRecords.find(activeDocument()));
   return kEntryOk;
 }

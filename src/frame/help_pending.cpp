@@ -4,7 +4,11 @@
 
 namespace vext {
 
-int help() { return notAvailable(u"VEXT-HELP"); }
-int helpTrap() { return notAvailable(u"VEXT-HELP-TRAP"); }
+int help() {
+  return notAvailable(u"VEXT-HELP");
+}
+int helpTrap() {
+  return notAvailable(u"VEXT-HELP-TRAP");
+}
 
 }  // namespace vext

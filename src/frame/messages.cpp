@@ -12,11 +12,14 @@ namespace vext {
 
 std::uint32_t lastSystemError = 0;
 
-void recordSystemError() noexcept { lastSystemError = GetLastError(); }
+void recordSystemError() noexcept {
+  lastSystemError = GetLastError();
+}
 
 std::u16string loadMessage(std::uint16_t number) {
   const WCHAR* text = nullptr;
-  const int length = LoadStringW(AfxGetResourceHandle(), number, reinterpret_cast<LPWSTR>(&text), 0);
+  const int length =
+      LoadStringW(AfxGetResourceHandle(), number, reinterpret_cast<LPWSTR>(&text), 0);
   if (length <= 0 || !text) return {};
   return std::u16string(text, static_cast<std::size_t>(length));
 }
@@ -37,12 +40,16 @@ ResourceLibraryScope::ResourceLibraryScope() noexcept : previous_(AfxGetResource
   AfxSetResourceHandle(resourceLibrary);
 }
 
-ResourceLibraryScope::~ResourceLibraryScope() { AfxSetResourceHandle(previous_); }
+ResourceLibraryScope::~ResourceLibraryScope() {
+  AfxSetResourceHandle(previous_);
+}
 
 ModuleResourceScope::ModuleResourceScope() noexcept : previous_(AfxGetResourceHandle()) {
   AfxSetResourceHandle(moduleInstance);
 }
 
-ModuleResourceScope::~ModuleResourceScope() { AfxSetResourceHandle(previous_); }
+ModuleResourceScope::~ModuleResourceScope() {
+  AfxSetResourceHandle(previous_);
+}
 
 }  // namespace vext

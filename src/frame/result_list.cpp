@@ -25,7 +25,8 @@ VextRbList::VextRbList() noexcept {
 void VextRbList::append(resbuf* chain) noexcept {
   if (!chain) return;
   resbuf* insertedLast = chain;
-  while (insertedLast->next) insertedLast = insertedLast->next;
+  while (insertedLast->next)
+    insertedLast = insertedLast->next;
   if (!head_) {
     head_ = chain;
     return;
@@ -64,14 +65,16 @@ bool VextRbList::appendText(const WCHAR* text) noexcept {
 void VextRbList::appendPoint(const double point[3]) noexcept {
   resbuf* node = ovutNewRb(kResPoint3d);
   if (!node) return;
-  for (int k = 0; k < 3; ++k) node->value.point[k] = point[k];
+  for (int k = 0; k < 3; ++k)
+    node->value.point[k] = point[k];
   append(node);
 }
 
 resbuf* VextRbList::elementAt(int i) const noexcept {
   if (i < 0) return nullptr;
   resbuf* node = head_;
-  for (int k = 0; node && k < i; ++k) node = node->next;
+  for (int k = 0; node && k < i; ++k)
+    node = node->next;
   if (!node || !node->next) return nullptr;
   return node;
 }

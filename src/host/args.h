@@ -51,6 +51,8 @@ inline bool hasText(const resbuf* rb) noexcept {
   return rb && rb->type == kResText && rb->value.text && rb->value.text[0];
 }
 
-inline bool isTextWithText(const WCHAR* text) noexcept { return text && text[0]; }
+inline bool isTextWithText(const WCHAR* text) noexcept {
+  return text && text[0];
+}
 
 }  // namespace vext

@@ -57,9 +57,10 @@ OV_HOST_API int ovedDefun(const WCHAR* name, int code) noexcept {
       if (ovwin::equalNoCase(refused, name)) return kStatusError;
     }
     std::u16string upper(name);
-    for (char16_t& c : upper) c = ovwin::upperUnit(c);
+    for (char16_t& c : upper)
+      c = ovwin::upperUnit(c);
     auto fn = std::make_shared<ovhost::ExternalFunctionImpl>(*ovhost::hostState(), *module, code,
-                                                              std::move(upper));
+                                                             std::move(upper));
     auto& slot = doc->functions[{module, code}];
     if (slot) slot->defined = false;
     slot = fn;
@@ -134,7 +135,8 @@ OV_HOST_API int ovedRetPoint(const double point[3]) noexcept {
   if (!point) return kStatusError;
   return ovhost::setResult([&](ovhost::lisp::Interp&) {
     ovhost::lisp::ListBuilder b;
-    for (int k = 0; k < 3; ++k) b.add(lisp_value::real(point[k]));
+    for (int k = 0; k < 3; ++k)
+      b.add(lisp_value::real(point[k]));
     return b.take();
   });
 }

@@ -1,8 +1,5 @@
 // A document: its LISP environment, the expressions queued for it, its drawing's system
 // variables, and the module functions defined in it.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "builtin_groups.h"
 #include "host_state.h"
 #include "lisp_resbuf.h"
@@ -23,7 +20,8 @@ lisp::Value sysvarToLisp(lisp::Interp&, const SysvarValue& v) {
       return lisp::makeString(v.text);
     case SysvarValue::Kind::Point: {
       lisp::ListBuilder b;
-      for (double c : v.point) b.add(lisp::Value::real(c));
+      for (double c : v.point)
+        b.add(lisp::Value::real(c));
       return b.take();
     }
   }
@@ -60,11 +58,6 @@ bool lispToSysvar(const lisp::Value& v, SysvarValue& out) {
   }
 }
 
-bool isFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 Document::Document(HostState& host, DocumentId id, std::u16string name)
@@ -76,7 +69,8 @@ Document::Document(HostState& host, DocumentId id, std::u16string name)
 }
 
 Document::~Document() {
-  for (auto& [key, fn] : functions) fn->defined = false;
+  for (auto& [key, fn] : functions)
+    fn->defined = false;
   functions.clear();
 }
 
@@ -87,15 +81,16 @@ void Document::removeDefinitionsOf(const LoadedModule* module) {
       continue;
     }
     const lisp::Value current = interp_->global(it->second->name());
-    if (current.type() == lisp::Type::External &&
-        current.as<lisp::ExternalObj>()->fn == it->second)
+    if (current.type() == lisp::Type::External && current.as<lisp::ExternalObj>()->fn == it->second)
       interp_->setGlobal(it->second->name(), lisp::Value());
     it->second->defined = false;
     it = functions.erase(it);
   }
 }
 
-void Document::write(std::u16string_view text) { host_.print(text); }
+void Document::write(std::u16string_view text) {
+  host_.print(text);
+}
 
 bool Document::getSysvar(std::u16string_view name, lisp::Value& value) {
   ActiveDocumentScope active(host_, this);
@@ -134,22 +129,6 @@ void Document::lispEnded() {
 
 void Document::lispCancelled() {
   host_.editor.notify([](OvEditorReactor& r) { r.lispCancelled(); });
-}
-
-std::string Document::findLispFile(std::u16string_view name) {
-  std::string n = ovwin::toUtf8(name);
-  for (char& c : n) {
-    if (c == '\\') c = '/';
-  }
-  if (n.size() >= 2 && (n[0] == 'Z' || n[0] == 'z') && n[1] == ':') n = n.substr(2);
-  const bool hasExtension = n.rfind('.') != std::string::npos &&
-                            n.rfind('.') > (n.rfind('/') == std::string::npos ? 0 : n.rfind('/'));
-  std::vector<std::string> candidates = {n};
-  if (!hasExtension) candidates.push_back(n + ".lsp");
-  for (const std::string& c : candidates) {
-    if (isFile(c)) return c;
-  }
-  return {};
 }
 
 }  // namespace ovhost

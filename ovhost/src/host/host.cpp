@@ -24,8 +24,10 @@ bool handshake(OvApiVersionFn version, std::u16string& why) {
   std::random_device random;
   std::uint32_t seed = 0;
   std::uint32_t challenge = 0;
-  while (seed == 0) seed = random();
-  while (challenge == 0) challenge = random();
+  while (seed == 0)
+    seed = random();
+  while (challenge == 0)
+    challenge = random();
   const std::uint32_t answered = version(seed);
   if (answered != kOvHostApiVersion) {
     version(0);
@@ -47,7 +49,9 @@ bool handshake(OvApiVersionFn version, std::u16string& why) {
 HostState::HostState(HostOptions o)
     : options(o), editor(*this), docManager(*this), registry(*this), appServices(*this) {}
 
-HostState* hostState() noexcept { return theHost; }
+HostState* hostState() noexcept {
+  return theHost;
+}
 
 Document* HostState::find(DocumentId id) const {
   for (const auto& d : documents) {
@@ -88,13 +92,17 @@ Host::Host(HostOptions options) : state_(std::make_unique<HostState>(options)) {
 
 Host::~Host() {
   // Documents close first, so each module sees every document's close message.
-  while (!state_->documents.empty()) closeDocument(state_->documents.back()->id());
-  while (!state_->modules.empty()) unloadModule(state_->modules.back()->name);
+  while (!state_->documents.empty())
+    closeDocument(state_->documents.back()->id());
+  while (!state_->modules.empty())
+    unloadModule(state_->modules.back()->name);
   std::fflush(stdout);
   theHost = nullptr;
 }
 
-Host* Host::current() noexcept { return theHost ? theHost->owner : nullptr; }
+Host* Host::current() noexcept {
+  return theHost ? theHost->owner : nullptr;
+}
 
 namespace {
 
@@ -148,8 +156,8 @@ bool Host::loadModule(std::u16string_view name, std::u16string* error) {
   return startModule(h, std::move(module), error);
 }
 
-bool Host::loadLinkedModule(std::u16string_view name, OvEntryPointFn entry,
-                            OvApiVersionFn version, std::u16string* error) {
+bool Host::loadLinkedModule(std::u16string_view name, OvEntryPointFn entry, OvApiVersionFn version,
+                            std::u16string* error) {
   HostState& h = *state_;
   if (h.findModule(name) || !entry || !version) {
     if (error) *error = u"the module is already loaded or has no entry points";
@@ -181,7 +189,8 @@ bool Host::unloadModule(std::u16string_view name, std::u16string* error) {
   }
   h.send(*m, kEntryUnloadModule);
   // Whatever the module left behind must not reach code that is about to go away.
-  for (const auto& doc : h.documents) doc->removeDefinitionsOf(m);
+  for (const auto& doc : h.documents)
+    doc->removeDefinitionsOf(m);
   h.editor.detachAllOf(m);
   HMODULE library = m->library;
   std::erase_if(h.modules, [&](const auto& p) { return p.get() == m; });
@@ -191,21 +200,24 @@ bool Host::unloadModule(std::u16string_view name, std::u16string* error) {
 
 std::vector<std::u16string> Host::modules() const {
   std::vector<std::u16string> names;
-  for (const auto& m : state_->modules) names.push_back(m->name);
+  for (const auto& m : state_->modules)
+    names.push_back(m->name);
   return names;
 }
 
 DocumentId Host::openDocument(std::u16string_view name, std::u16string* error) {
   HostState& h = *state_;
   if (name.empty() || findDocument(name) != kNoDocument) {
-    if (error) *error = name.empty() ? u"a document needs a name" : u"that document is open already";
+    if (error)
+      *error = name.empty() ? u"a document needs a name" : u"that document is open already";
     return kNoDocument;
   }
   auto doc = std::make_unique<Document>(h, h.nextDocumentId++, std::u16string(name));
   Document* raw = doc.get();
   h.documents.push_back(std::move(doc));
   h.active = raw;
-  for (const auto& m : h.modules) h.send(*m, kEntryLoadDocument);
+  for (const auto& m : h.modules)
+    h.send(*m, kEntryLoadDocument);
   h.active = raw;
   return raw->id();
 }
@@ -230,7 +242,8 @@ bool Host::closeDocument(DocumentId id, std::u16string* error) {
   }
   {
     ActiveDocumentScope active(h, doc);
-    for (const auto& m : h.modules) h.send(*m, kEntryUnloadDocument);
+    for (const auto& m : h.modules)
+      h.send(*m, kEntryUnloadDocument);
   }
   const bool wasActive = h.active == doc;
   std::unique_ptr<Document> closing;
@@ -238,7 +251,8 @@ bool Host::closeDocument(DocumentId id, std::u16string* error) {
     if (d.get() == doc) closing = std::move(d);
   }
   std::erase(h.documents, nullptr);
-  if (wasActive || h.active == doc) h.active = h.documents.empty() ? nullptr : h.documents.back().get();
+  if (wasActive || h.active == doc)
+    h.active = h.documents.empty() ? nullptr : h.documents.back().get();
   closing.reset();
   return true;
 }
@@ -249,7 +263,8 @@ DocumentId Host::activeDocument() const {
 
 std::vector<DocumentId> Host::documents() const {
   std::vector<DocumentId> ids;
-  for (const auto& d : state_->documents) ids.push_back(d->id());
+  for (const auto& d : state_->documents)
+    ids.push_back(d->id());
   return ids;
 }
 
@@ -265,7 +280,9 @@ DocumentId Host::findDocument(std::u16string_view name) const {
   return kNoDocument;
 }
 
-EvalOutcome Host::eval(std::u16string_view text) { return eval(activeDocument(), text); }
+EvalOutcome Host::eval(std::u16string_view text) {
+  return eval(activeDocument(), text);
+}
 
 EvalOutcome evalInDocument(HostState& h, Document& doc, std::u16string_view text,
                            std::u16string_view sourceName) {
@@ -296,8 +313,12 @@ std::u16string Host::output() const {
   return o.size() > kOutputKept ? o.substr(o.size() - kOutputKept) : o;
 }
 
-void Host::clearOutput() { state_->output.clear(); }
+void Host::clearOutput() {
+  state_->output.clear();
+}
 
-void Host::setEcho(bool echo) { state_->options.echo = echo; }
+void Host::setEcho(bool echo) {
+  state_->options.echo = echo;
+}
 
 }  // namespace ovhost

@@ -68,7 +68,6 @@ class Document final : public OvDocument, public lisp::InterpHost {
   void lispWillStart(std::u16string_view firstLine) override;
   void lispEnded() override;
   void lispCancelled() override;
-  std::string findLispFile(std::u16string_view name) override;
 
   DocumentId id() const noexcept { return id_; }
   const std::u16string& name() const noexcept { return name_; }

@@ -74,13 +74,15 @@ void appendValueNodes(const Value& v, resbuf**& link) {
       if (isPointList(v, count)) {
         resbuf* n = newNode(count == 2 ? kResPoint2d : kResPoint3d);
         int k = 0;
-        for (Value p = v; p.isCons(); p = p.cdr()) n->value.point[k++] = p.car().asNumber();
+        for (Value p = v; p.isCons(); p = p.cdr())
+          n->value.point[k++] = p.car().asNumber();
         append(link, n);
         return;
       }
       append(link, newNode(kResListBegin));
       Value p = v;
-      for (; p.isCons(); p = p.cdr()) appendValueNodes(p.car(), link);
+      for (; p.isCons(); p = p.cdr())
+        appendValueNodes(p.car(), link);
       if (!p.isNil()) {
         append(link, newNode(kResDottedPair));
         appendValueNodes(p, link);
@@ -107,7 +109,8 @@ resbuf* argumentsToChain(std::span<const Value> args) {
   resbuf* head = nullptr;
   resbuf** link = &head;
   try {
-    for (const Value& v : args) appendValueNodes(v, link);
+    for (const Value& v : args)
+      appendValueNodes(v, link);
   } catch (...) {
     ovutRelRb(head);
     throw;
@@ -147,8 +150,9 @@ Value atomValue(lisp::Interp& interp, const resbuf* n) {
       return interp.t();
     case kResEntityName:
     case kResPickSet:
-      return Value::object(new lisp::NameObj(n->type == kResEntityName ? Type::Ename : Type::PickSet,
-                                             n->value.name[0], n->value.name[1]));
+      return Value::object(
+          new lisp::NameObj(n->type == kResEntityName ? Type::Ename : Type::PickSet,
+                            n->value.name[0], n->value.name[1]));
     default:
       break;
   }
@@ -194,7 +198,8 @@ Value readItems(lisp::Interp& interp, const resbuf*& node, bool untilEnd) {
     items.push_back(readValue(interp, node));
   }
   Value list = tail;
-  for (auto it = items.rbegin(); it != items.rend(); ++it) list = lisp::cons(*it, std::move(list));
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    list = lisp::cons(*it, std::move(list));
   return list;
 }
 

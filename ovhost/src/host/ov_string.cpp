@@ -8,16 +8,22 @@
 
 OvString::OvString() noexcept = default;
 
-OvString::OvString(const WCHAR* text) { assign(text); }
+OvString::OvString(const WCHAR* text) {
+  assign(text);
+}
 
-OvString::OvString(const OvString& other) { assign(other.kwszPtr()); }
+OvString::OvString(const OvString& other) {
+  assign(other.kwszPtr());
+}
 
 OvString& OvString::operator=(const OvString& other) {
   if (this != &other) assign(other.kwszPtr());
   return *this;
 }
 
-OvString::~OvString() { std::free(data_); }
+OvString::~OvString() {
+  std::free(data_);
+}
 
 void OvString::reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;
@@ -52,4 +58,6 @@ OvString& OvString::append(WCHAR c) {
   return *this;
 }
 
-const WCHAR* OvString::kwszPtr() const noexcept { return data_ ? data_ : u""; }
+const WCHAR* OvString::kwszPtr() const noexcept {
+  return data_ ? data_ : u"";
+}

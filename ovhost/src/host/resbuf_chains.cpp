@@ -23,7 +23,9 @@ OV_HOST_API int ovutRelRb(resbuf* chain) noexcept {
   return kStatusNormal;
 }
 
-OV_HOST_API void orvn_free(void* text) noexcept { std::free(text); }
+OV_HOST_API void orvn_free(void* text) noexcept {
+  std::free(text);
+}
 
 OV_HOST_API WCHAR* ovutDupText(const WCHAR* text) noexcept {
   const std::size_t n = ovwin::wideLength(text);
@@ -108,8 +110,8 @@ OV_HOST_API resbuf* ovutBuildListV(const OvBuildValue* items, std::size_t count)
         break;
       case Needs::Real:
         ok = v.kind() == OvBuildValue::Kind::Real || v.kind() == OvBuildValue::Kind::Integer;
-        node->value.real = v.kind() == OvBuildValue::Kind::Real ? v.real()
-                                                                 : static_cast<double>(v.integer());
+        node->value.real =
+            v.kind() == OvBuildValue::Kind::Real ? v.real() : static_cast<double>(v.integer());
         break;
       case Needs::Text:
         ok = v.kind() == OvBuildValue::Kind::Text;
@@ -121,7 +123,8 @@ OV_HOST_API resbuf* ovutBuildListV(const OvBuildValue* items, std::size_t count)
       case Needs::Point:
         ok = v.kind() == OvBuildValue::Kind::Point && v.point();
         if (ok) {
-          for (int k = 0; k < 3; ++k) node->value.point[k] = v.point()[k];
+          for (int k = 0; k < 3; ++k)
+            node->value.point[k] = v.point()[k];
           if (code == kResPoint2d) node->value.point[2] = 0;
         }
         break;

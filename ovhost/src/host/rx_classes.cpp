@@ -16,19 +16,23 @@ bool OvRxClass::isDerivedFrom(const OvRxClass* other) const noexcept {
 
 // Each class's description, made on first use so the order of static construction across
 // libraries does not matter.
-#define OV_DEFINE_CLASS(Class, Parent)                                   \
-  OvRxClass* Class::desc() {                                             \
-    static OvRxClass cls(u## #Class, Parent);                            \
-    return &cls;                                                         \
-  }                                                                      \
-  OvRxClass* Class::isA() const { return Class::desc(); }
+#define OV_DEFINE_CLASS(Class, Parent)        \
+  OvRxClass* Class::desc() {                  \
+    static OvRxClass cls(u## #Class, Parent); \
+    return &cls;                              \
+  }                                           \
+  OvRxClass* Class::isA() const {             \
+    return Class::desc();                     \
+  }
 
 OvRxObject::~OvRxObject() = default;
 OvRxClass* OvRxObject::desc() {
   static OvRxClass cls(u"OvRxObject", nullptr);
   return &cls;
 }
-OvRxClass* OvRxObject::isA() const { return OvRxObject::desc(); }
+OvRxClass* OvRxObject::isA() const {
+  return OvRxObject::desc();
+}
 
 OV_DEFINE_CLASS(OvRxServiceRegistry, OvRxObject::desc())
 OV_DEFINE_CLASS(OvRxEventReactor, OvRxObject::desc())

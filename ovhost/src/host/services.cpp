@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host_state.h"
+#include "ovwin/desktop.h"
 
 namespace ovhost {
 
@@ -31,18 +32,26 @@ void EditorService::detachAllOf(const LoadedModule* module) {
   std::erase_if(reactors_, [&](const Entry& e) { return e.owner == module; });
 }
 
-OvDocument* DocManager::activeDocument() const { return host_.active; }
+OvDocument* DocManager::activeDocument() const {
+  return host_.active;
+}
 
-int DocManager::documentCount() const { return static_cast<int>(host_.documents.size()); }
+int DocManager::documentCount() const {
+  return static_cast<int>(host_.documents.size());
+}
 
 OvRxObject* ServiceRegistry::lookUpService(const WCHAR* serviceName) const {
   if (serviceName && std::u16string_view(serviceName) == u"OvEditor") return &host_.editor;
   return nullptr;
 }
 
-const WCHAR* AppServices::machineProductRootKey() const { return kProductRootKey; }
+const WCHAR* AppServices::machineProductRootKey() const {
+  return kProductRootKey;
+}
 
-const WCHAR* AppServices::userProductRootKey() const { return kProductRootKey; }
+const WCHAR* AppServices::userProductRootKey() const {
+  return kProductRootKey;
+}
 
 OvDbDatabase* AppServices::currentDatabase() const {
   return host_.active ? host_.active->database() : nullptr;
@@ -85,4 +94,9 @@ OV_HOST_API bool ovrxRegisterAppMDIAware(void* appId) noexcept {
     if (m.get() == appId) return m->documentAware = true;
   }
   return false;
+}
+
+// The host's main window is the desktop's: dialogs and message boxes it owns appear on it.
+OV_HOST_API HWND lpsw_orvnMainWnd() noexcept {
+  return ovwin::desktop::mainWindow();
 }

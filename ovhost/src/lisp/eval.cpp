@@ -73,6 +73,26 @@ Value Interp::Impl::call(const Value& fn, std::span<const Value> args) {
 Value Interp::Impl::evalCall(const Value& form) {
   checkStack();
   const Value& head = form.car();
+  if (head.type() != Type::Sym || head.asSymbol()->value.type() != Type::Subr) {
+    return evalOtherCall(form);
+  }
+  // The common case, without a reference to the SUBR: its function and context do not
+  // belong to the SUBR object, so the call is sound even if an argument redefines the symbol.
+  const SubrObj* s = head.asSymbol()->value.as<SubrObj>();
+  const SubrFn fn = s->fn;
+  void* const context = s->context;
+  if (fn == &specialFormEntry) {
+    return static_cast<const SpecialForm*>(context)->fn(interp, form.cdr());
+  }
+  ArgBuffer args;
+  evalArgs(interp, form.cdr(), args);
+  return fn(interp, args.span(), context);
+}
+
+// Kept apart from evalCall so that the frames of the common case stay small: every level
+// of LISP recursion passes through them.
+Value Interp::Impl::evalOtherCall(const Value& form) {
+  const Value& head = form.car();
   Value fn;
   if (head.type() == Type::Sym) {
     fn = head.asSymbol()->value;
@@ -87,17 +107,12 @@ Value Interp::Impl::evalCall(const Value& form) {
   } else {
     fn = functionOf(head.isCons() ? interp.eval(head) : head);
   }
-  if (fn.type() == Type::Subr) {
-    const SubrObj* s = fn.as<SubrObj>();
-    if (s->fn == &specialFormEntry) {
-      return static_cast<const SpecialForm*>(s->context)->fn(interp, form.cdr());
-    }
-    ArgBuffer args;
-    evalArgs(interp, form.cdr(), args);
-    return s->fn(interp, args.span(), s->context);
+  if (fn.type() == Type::Subr && fn.as<SubrObj>()->fn == &specialFormEntry) {
+    return static_cast<const SpecialForm*>(fn.as<SubrObj>()->context)->fn(interp, form.cdr());
   }
   ArgBuffer args;
   evalArgs(interp, form.cdr(), args);
+  if (fn.type() == Type::Usubr) return callUsubr(*fn.as<UsubrObj>(), args.span());
   return call(fn, args.span());
 }
 
@@ -138,9 +153,8 @@ Value Interp::Impl::makeFunction(Symbol* name, const Value& paramsAndBody) {
   return holder;
 }
 
-void Interp::Impl::assign(Symbol* s, Value v) {
-  if (s->constant) interp.raise(u"attempt to set a constant: " + s->name);
-  s->value = std::move(v);
+void Interp::Impl::refuseConstant(const Symbol* s) {
+  interp.raise(u"attempt to set a constant: " + s->name);
 }
 
 }  // namespace ovhost::lisp

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ struct Interp::Impl {
 
   // Evaluates a cons form.
   Value evalCall(const Value& form);
+  [[gnu::noinline]] Value evalOtherCall(const Value& form);
   // A callable value for a function designator: a function, a symbol naming one, or a
   // (lambda ...) list. Raises "no function definition" or "bad function".
   Value functionOf(const Value& designator);
@@ -57,7 +59,11 @@ struct Interp::Impl {
   // A function from (params body...); name is the defun's symbol or null.
   Value makeFunction(Symbol* name, const Value& paramsAndBody);
   // setq and set: refuses constants.
-  void assign(Symbol* s, Value v);
+  void assign(Symbol* s, Value v) {
+    if (s->constant) refuseConstant(s);
+    s->value = std::move(v);
+  }
+  [[noreturn]] void refuseConstant(const Symbol* s);
 
   // Raises "stack overflow" when the C++ stack is nearly used up.
   void checkStack() {
@@ -123,29 +129,44 @@ class BindingFrame {
   std::vector<Saved> more_;
 };
 
-// Evaluated arguments of a call: on the stack for the usual few, on the heap beyond.
+// Evaluated arguments of a call: on the stack for the usual few, on the heap beyond. The
+// stack slots are constructed only as they are used.
 class ArgBuffer {
  public:
+  ArgBuffer() = default;
+  ArgBuffer(const ArgBuffer&) = delete;
+  ArgBuffer& operator=(const ArgBuffer&) = delete;
+  ~ArgBuffer() {
+    for (std::size_t i = 0; i < count_; ++i)
+      slot(i)->~Value();
+  }
   void push(Value v) {
     if (more_.empty() && count_ < kInline) {
-      inline_[count_++] = std::move(v);
+      new (slot(count_)) Value(std::move(v));
+      ++count_;
       return;
     }
     if (more_.empty()) {
       more_.reserve(kInline * 2);
       for (std::size_t i = 0; i < count_; ++i)
-        more_.push_back(std::move(inline_[i]));
+        more_.push_back(std::move(*slot(i)));
     }
     more_.push_back(std::move(v));
   }
   std::span<const Value> span() const noexcept {
-    return more_.empty() ? std::span<const Value>(inline_, count_)
+    return more_.empty() ? std::span<const Value>(slot(0), count_)
                          : std::span<const Value>(more_.data(), more_.size());
   }
 
  private:
   static constexpr std::size_t kInline = 8;
-  Value inline_[kInline];
+  Value* slot(std::size_t i) noexcept {
+    return std::launder(reinterpret_cast<Value*>(storage_)) + i;
+  }
+  const Value* slot(std::size_t i) const noexcept {
+    return std::launder(reinterpret_cast<const Value*>(storage_)) + i;
+  }
+  alignas(Value) unsigned char storage_[kInline * sizeof(Value)];
   std::size_t count_ = 0;
   std::vector<Value> more_;
 };

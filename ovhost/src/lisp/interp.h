@@ -16,8 +16,9 @@
 
 namespace ovhost::lisp {
 
-// A LISP error on its way to the nearest catcher (vl-catch-all-apply, or the top level,
-// which calls *error*). It never leaves the interpreter's public calls.
+// A LISP error on its way to the nearest catcher (vl-catch-all-apply, evalQuiet, or the top
+// level of evalText, which calls *error*). evalText and evalQuiet never let it out; the calls
+// made within a call (eval, apply, raise, badArgument, readOne, import) pass it on.
 class LispError : public std::exception {
  public:
   explicit LispError(std::u16string m) : message(std::move(m)) {}

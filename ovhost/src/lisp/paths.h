@@ -6,8 +6,9 @@
 
 namespace ovhost::lisp {
 
-// "Z:\a\b.lsp" is "/a/b.lsp"; other drive letters go through the configured drive
-// mappings; both separators are accepted. Empty for a drive that is not mapped.
+// The platform's path mapping: "Z:\a\b.lsp" is "/a/b.lsp", other drive letters go through
+// the configured drive mappings, both separators are accepted, relative names are taken from
+// the current folder. Empty for a name that reaches nothing (an unmapped drive).
 std::string posixPathOf(std::u16string_view name);
 
 // An absolute path in the drive form ("Z:\a\b.lsp"), relative paths taken from the

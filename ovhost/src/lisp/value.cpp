@@ -5,28 +5,62 @@
 
 namespace ovhost::lisp {
 
-// Objects whose last reference went while another object was being freed wait here, so a
-// list of a million elements (or a million nested lists) is freed in a loop, not by a
+namespace {
+
+// The waiting list of the thread, kept while the thread lives. Values may still be freed
+// after the thread's own destructors have run (static objects at exit, other thread-local
+// objects), so the list's owner leaves a mark when it goes, and later frees use a list of
+// their own.
+thread_local std::vector<Object*>* threadList = nullptr;
+thread_local std::vector<Object*>* drainingInto = nullptr;
+thread_local bool threadListGone = false;
+
+struct ThreadListOwner {
+  ~ThreadListOwner() {
+    delete threadList;
+    threadList = nullptr;
+    threadListGone = true;
+  }
+};
+
+std::vector<Object*>* threadWaitingList() {
+  if (threadList || threadListGone) return threadList;
+  thread_local ThreadListOwner owner;
+  (void)owner;
+  threadList = new std::vector<Object*>();
+  return threadList;
+}
+
+}  // namespace
+
+// Objects whose last reference went while another object was being freed wait in a list,
+// so a list of a million elements (or a million nested lists) is freed in a loop, not by a
 // million nested calls.
 class Releaser {
  public:
   static void release(Object* o) noexcept {
     if (--o->refs_ != 0) return;
-    thread_local std::vector<Object*> pending;
-    thread_local bool draining = false;
-    pending.push_back(o);
-    if (draining) return;
-    draining = true;
-    while (!pending.empty()) {
-      Object* next = pending.back();
-      pending.pop_back();
-      delete next;  // its members release into pending
+    if (drainingInto) {
+      drainingInto->push_back(o);
+      return;
     }
-    draining = false;
+    std::vector<Object*> own;
+    std::vector<Object*>* pending = threadWaitingList();
+    if (!pending) pending = &own;
+    drainingInto = pending;
+    delete o;  // its members release into pending
+    while (!pending->empty()) {
+      Object* next = pending->back();
+      pending->pop_back();
+      delete next;
+    }
+    drainingInto = nullptr;
   }
 };
 
-void Object::release() noexcept { Releaser::release(this); }
+void Object::release() noexcept {
+  Releaser::release(this);
+}
 
 void releaseObject(Object* o) noexcept {
   if (o) Releaser::release(o);

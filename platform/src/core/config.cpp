@@ -25,14 +25,18 @@ std::string rootDir() {
   return std::string(home && *home ? home : "/tmp") + "/.local/share/ovwin";
 }
 
-std::string registryDir() { return envOr("OVWIN_REGISTRY_DIR", rootDir() + "/registry"); }
+std::string registryDir() {
+  return envOr("OVWIN_REGISTRY_DIR", rootDir() + "/registry");
+}
 
 bool machineHiveWritable() {
   const char* v = std::getenv("OVWIN_HKLM_WRITABLE");
   return v && v[0] == '1' && v[1] == 0;
 }
 
-std::string windowsDir() { return envOr("OVWIN_WINDOWS_DIR", rootDir() + "/windows"); }
+std::string windowsDir() {
+  return envOr("OVWIN_WINDOWS_DIR", rootDir() + "/windows");
+}
 
 std::string driveRoot(char16_t letter) {
   if (letter >= u'a' && letter <= u'z') letter = static_cast<char16_t>(letter - u'a' + u'A');

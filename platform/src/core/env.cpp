@@ -100,8 +100,9 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) noexcept {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    const int rc = value ? ::setenv(posixName.c_str(), ovwin::toUtf8(ovwin::wideView(value)).c_str(), 1)
-                         : ::unsetenv(posixName.c_str());
+    const int rc =
+        value ? ::setenv(posixName.c_str(), ovwin::toUtf8(ovwin::wideView(value)).c_str(), 1)
+              : ::unsetenv(posixName.c_str());
     if (rc != 0) {
       ovwin::setLastErrorFromErrno(errno);
       return FALSE;
@@ -126,7 +127,8 @@ DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR dest, DWORD size) noexcep
         ovwin::wideCopy(dest, size, out);
       } else {
         // Too small: a partial, unterminated result, as the Windows call leaves it.
-        for (DWORD k = 0; k < size; ++k) dest[k] = out[k];
+        for (DWORD k = 0; k < size; ++k)
+          dest[k] = out[k];
       }
     }
     return needed;

@@ -62,9 +62,13 @@ constexpr ErrnoMapping kErrnoTable[] = {
 
 }  // namespace
 
-DWORD GetLastError() noexcept { return lastError; }
+DWORD GetLastError() noexcept {
+  return lastError;
+}
 
-void SetLastError(DWORD error) noexcept { lastError = error; }
+void SetLastError(DWORD error) noexcept {
+  lastError = error;
+}
 
 namespace ovwin {
 
@@ -75,6 +79,8 @@ DWORD winErrorFromErrno(int err) noexcept {
   return ERROR_GEN_FAILURE;
 }
 
-void setLastErrorFromErrno(int err) noexcept { SetLastError(winErrorFromErrno(err)); }
+void setLastErrorFromErrno(int err) noexcept {
+  SetLastError(winErrorFromErrno(err));
+}
 
 }  // namespace ovwin

@@ -134,8 +134,9 @@ void render(std::u16string& out, const Spec& spec, const FormatArg* arg) {
         s.precision = -1;
         const bool real = arg->kind() == FormatArg::Kind::Real;
         const bool sig = arg->kind() == FormatArg::Kind::Signed;
-        pad(out, narrowNumber(real ? "g" : (sig ? "lld" : "llu"), s, arg->asSigned(),
-                              arg->asUnsigned(), arg->asReal(), real, sig),
+        pad(out,
+            narrowNumber(real ? "g" : (sig ? "lld" : "llu"), s, arg->asSigned(), arg->asUnsigned(),
+                         arg->asReal(), real, sig),
             spec, false);
       }
       return;
@@ -177,7 +178,10 @@ void render(std::u16string& out, const Spec& spec, const FormatArg* arg) {
       unsigned long long v = arg->asUnsigned();
       if (spec.size == Spec::Size::Short) v = static_cast<unsigned short>(v);
       if (spec.size == Spec::Size::Default) v = static_cast<std::uint32_t>(v);
-      const char* f = spec.conv == 'u' ? "llu" : spec.conv == 'x' ? "llx" : spec.conv == 'X' ? "llX" : "llo";
+      const char* f = spec.conv == 'u'   ? "llu"
+                      : spec.conv == 'x' ? "llx"
+                      : spec.conv == 'X' ? "llX"
+                                         : "llo";
       body = narrowNumber(f, spec, 0, v, 0, false, false);
       break;
     }
@@ -224,12 +228,18 @@ std::u16string formatString(const WCHAR* format, const FormatArg* args, std::siz
     }
     Spec spec;
     for (;; ++p) {
-      if (*p == u'-') spec.left = true;
-      else if (*p == u'+') spec.plus = true;
-      else if (*p == u' ') spec.space = true;
-      else if (*p == u'#') spec.alt = true;
-      else if (*p == u'0') spec.zero = true;
-      else break;
+      if (*p == u'-')
+        spec.left = true;
+      else if (*p == u'+')
+        spec.plus = true;
+      else if (*p == u' ')
+        spec.space = true;
+      else if (*p == u'#')
+        spec.alt = true;
+      else if (*p == u'0')
+        spec.zero = true;
+      else
+        break;
     }
     auto readNumber = [&](int& into) {
       if (*p == u'*') {

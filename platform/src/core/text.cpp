@@ -104,14 +104,16 @@ std::u16string fromUtf8(std::string_view text) {
 std::size_t wideLength(const WCHAR* text) noexcept {
   if (!text) return 0;
   std::size_t n = 0;
-  while (text[n]) ++n;
+  while (text[n])
+    ++n;
   return n;
 }
 
 std::size_t wideCopy(WCHAR* dest, std::size_t capacity, std::u16string_view source) noexcept {
   if (!dest || capacity == 0) return 0;
   std::size_t n = source.size() < capacity - 1 ? source.size() : capacity - 1;
-  for (std::size_t i = 0; i < n; ++i) dest[i] = source[i];
+  for (std::size_t i = 0; i < n; ++i)
+    dest[i] = source[i];
   dest[n] = 0;
   return n;
 }

@@ -14,7 +14,7 @@ namespace {
 struct HandleTable {
   std::mutex lock;
   std::unordered_map<std::uintptr_t, std::shared_ptr<HandleObject>> objects;
-  std::uintptr_t next = 0x100;
+  std::uintptr_t next = 0x10000;  // below: values that addHandleAt's callers choose
 };
 
 HandleTable& table() {
@@ -39,6 +39,18 @@ HANDLE addHandle(std::shared_ptr<HandleObject> object) noexcept {
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return INVALID_HANDLE_VALUE;
+  }
+}
+
+bool addHandleAt(HANDLE handle, std::shared_ptr<HandleObject> object) noexcept {
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if (!object || value == 0 || value >= 0x10000) return false;
+  try {
+    HandleTable& t = table();
+    std::lock_guard guard(t.lock);
+    return t.objects.emplace(value, std::move(object)).second;
+  } catch (...) {
+    return false;
   }
 }
 

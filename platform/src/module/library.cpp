@@ -179,7 +179,9 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) noexcept {
   }
 }
 
-HMODULE LoadLibraryW(LPCWSTR fileName) noexcept { return LoadLibraryExW(fileName, nullptr, 0); }
+HMODULE LoadLibraryW(LPCWSTR fileName) noexcept {
+  return LoadLibraryExW(fileName, nullptr, 0);
+}
 
 BOOL FreeLibrary(HMODULE module) noexcept {
   std::unique_ptr<ModuleRecord> dropped;

@@ -19,8 +19,8 @@ struct ResourceTable {
 };
 
 struct ModuleRecord {
-  std::string path;          // canonical path of the file
-  void* loader = nullptr;    // dynamic loader handle; null for data files and placeholders
+  std::string path;        // canonical path of the file
+  void* loader = nullptr;  // dynamic loader handle; null for data files and placeholders
   bool dataFile = false;
   bool executable = false;
   int references = 0;
@@ -28,7 +28,9 @@ struct ModuleRecord {
   std::unique_ptr<ResourceTable> resources;
 };
 
-inline HMODULE toHandle(ModuleRecord* r) { return reinterpret_cast<HMODULE>(r); }
+inline HMODULE toHandle(ModuleRecord* r) {
+  return reinterpret_cast<HMODULE>(r);
+}
 
 // The record behind a handle, or null when the handle is not a loaded library. A null handle
 // is the executable.

@@ -25,7 +25,8 @@ class LineReader {
     skipBlanks();
     if (pos_ >= line_.size() || line_[pos_] == '"') return false;
     const std::size_t start = pos_;
-    while (pos_ < line_.size() && line_[pos_] != ' ' && line_[pos_] != '\t') ++pos_;
+    while (pos_ < line_.size() && line_[pos_] != ' ' && line_[pos_] != '\t')
+      ++pos_;
     out.assign(line_.substr(start, pos_ - start));
     return true;
   }
@@ -48,11 +49,21 @@ class LineReader {
       if (c == '\\' && pos_ < line_.size()) {
         const char e = line_[pos_++];
         switch (e) {
-          case 'n': c = '\n'; break;
-          case 't': c = '\t'; break;
-          case 'r': c = '\r'; break;
-          case '0': c = '\0'; break;
-          default: c = e; break;
+          case 'n':
+            c = '\n';
+            break;
+          case 't':
+            c = '\t';
+            break;
+          case 'r':
+            c = '\r';
+            break;
+          case '0':
+            c = '\0';
+            break;
+          default:
+            c = e;
+            break;
         }
       }
       raw.push_back(c);
@@ -65,7 +76,8 @@ class LineReader {
 
  private:
   void skipBlanks() {
-    while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
+    while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t'))
+      ++pos_;
   }
   std::string_view line_;
   std::size_t pos_ = 0;
@@ -73,7 +85,8 @@ class LineReader {
 
 std::u16string upperAscii(const std::string& s) {
   std::u16string out;
-  for (char c : s) out.push_back(asciiUpper(static_cast<unsigned char>(c)));
+  for (char c : s)
+    out.push_back(asciiUpper(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -228,4 +241,6 @@ HINSTANCE AfxGetResourceHandle() noexcept {
   return h ? h : GetModuleHandleW(nullptr);
 }
 
-void AfxSetResourceHandle(HINSTANCE module) noexcept { currentResourceModule.store(module); }
+void AfxSetResourceHandle(HINSTANCE module) noexcept {
+  currentResourceModule.store(module);
+}

@@ -9,6 +9,7 @@
 #include "host_state.h"
 #include "ov/ovut.h"
 #include "ovhost/host.h"
+#include "ovwin/desktop.h"
 #include "ovwin/resource.h"
 #include "ovwin/text.h"
 
@@ -63,7 +64,8 @@ TEST_F(EntryTest, FunctionCodesAreTablePositions) {
   EXPECT_EQ(d->functions.at({m, 0})->name(), u"VEXT-ENT-CURVEPOINTS");
   EXPECT_EQ(d->functions.at({m, 47})->name(), u"VEXT-UTIL-VER");
   EXPECT_EQ(d->functions.at({m, 49})->name(), u"VEXT-VAR-SETVAR");
-  for (const auto& [key, fn] : d->functions) EXPECT_NE(fn->handler, nullptr) << key.second;
+  for (const auto& [key, fn] : d->functions)
+    EXPECT_NE(fn->handler, nullptr) << key.second;
 }
 
 TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
@@ -81,7 +83,8 @@ TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
 TEST_F(EntryTest, OtherMessagesAnswerZeroAndChangeNothing) {
   const vext::VextDocVarsNode* head = vext::documentRecords.head();
   const HMODULE library = vext::resourceLibrary;
-  for (std::int32_t message : {0, 5, 6, -1, 1000}) EXPECT_EQ(ovrxEntryPoint(message, nullptr), 0);
+  for (std::int32_t message : {0, 5, 6, -1, 1000})
+    EXPECT_EQ(ovrxEntryPoint(message, nullptr), 0);
   EXPECT_EQ(vext::documentRecords.head(), head);
   EXPECT_EQ(vext::resourceLibrary, library);
   EXPECT_EQ(host_->eval(first_, u"(VEXT-UTIL-VER)").value, u"1.38");
@@ -136,6 +139,17 @@ TEST(Handshake, SeedsMixesAndForgetsOnZero) {
   EXPECT_EQ(vext::handshakeValue, 0u);
   EXPECT_EQ(ovrxGetApiVersion(0), kOvHostApiVersion);  // a zero seed is forgotten at once
   EXPECT_EQ(vext::handshakeValue, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostWindow, MainWindowIsTheDesktopsAndCanComeToTheFront) {
+  ovhost::Host host(ovhost::HostOptions{false});
+  const HWND main = lpsw_orvnMainWnd();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main, ovwin::desktop::mainWindow());
 }
 
 }  // namespace

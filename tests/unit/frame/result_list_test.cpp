@@ -12,7 +12,8 @@ namespace {
 
 std::vector<int> types(const resbuf* chain) {
   std::vector<int> t;
-  for (; chain; chain = chain->next) t.push_back(chain->type);
+  for (; chain; chain = chain->next)
+    t.push_back(chain->type);
   return t;
 }
 

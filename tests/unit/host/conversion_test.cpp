@@ -27,17 +27,20 @@ class ConversionTest : public ::testing::Test {
   std::vector<int> typesOf(std::u16string_view args) {
     const Value list = read(args);
     std::vector<Value> values;
-    for (Value p = list; p.isCons(); p = p.cdr()) values.push_back(p.car());
+    for (Value p = list; p.isCons(); p = p.cdr())
+      values.push_back(p.car());
     resbuf* chain = ovhost::argumentsToChain(values);
     std::vector<int> t;
-    for (resbuf* n = chain; n; n = n->next) t.push_back(n->type);
+    for (resbuf* n = chain; n; n = n->next)
+      t.push_back(n->type);
     ovutRelRb(chain);
     return t;
   }
   std::string roundTrip(std::u16string_view args) {
     const Value list = read(args);
     std::vector<Value> values;
-    for (Value p = list; p.isCons(); p = p.cdr()) values.push_back(p.car());
+    for (Value p = list; p.isCons(); p = p.cdr())
+      values.push_back(p.car());
     resbuf* chain = ovhost::argumentsToChain(values);
     const Value back = ovhost::chainToList(interp_, chain);
     ovutRelRb(chain);
@@ -52,10 +55,10 @@ TEST_F(ConversionTest, ArgumentsTakeTheTypesTheDesignLists) {
   EXPECT_EQ(typesOf(u"(1 -32768 32767 32768 -40000 1.5 \"s\" T nil)"),
             (std::vector<int>{kResShort, kResShort, kResShort, kResLong, kResLong, kResReal,
                               kResText, kResT, kResNil}));
-  EXPECT_EQ(typesOf(u"((1 2) (1 2.5 3) (1 2 3 4) (\"a\" 1))"),
-            (std::vector<int>{kResPoint2d, kResPoint3d, kResListBegin, kResShort, kResShort,
-                              kResShort, kResShort, kResListEnd, kResListBegin, kResText,
-                              kResShort, kResListEnd}));
+  EXPECT_EQ(
+      typesOf(u"((1 2) (1 2.5 3) (1 2 3 4) (\"a\" 1))"),
+      (std::vector<int>{kResPoint2d, kResPoint3d, kResListBegin, kResShort, kResShort, kResShort,
+                        kResShort, kResListEnd, kResListBegin, kResText, kResShort, kResListEnd}));
   EXPECT_EQ(typesOf(u"((1 . 2) ((3 4)))"),
             (std::vector<int>{kResListBegin, kResShort, kResDottedPair, kResShort, kResListEnd,
                               kResListBegin, kResPoint2d, kResListEnd}));
@@ -73,8 +76,7 @@ TEST_F(ConversionTest, ChainsComeBackAsTheValuesTheyCarry) {
 
 TEST_F(ConversionTest, OneFramedListIsThatListAndItemsAloneFormOne) {
   resbuf* framed = ovutBuildList(kResListBegin, kResShort, 1, kResText, u"a", kResListEnd, 0);
-  EXPECT_EQ(ovwin::toUtf8(interp_.print(ovhost::chainToList(interp_, framed), true)),
-            "(1 \"a\")");
+  EXPECT_EQ(ovwin::toUtf8(interp_.print(ovhost::chainToList(interp_, framed), true)), "(1 \"a\")");
   ovutRelRb(framed);
   resbuf* empty = ovutBuildList(kResListBegin, kResListEnd, 0);
   EXPECT_TRUE(ovhost::chainToList(interp_, empty).isNil());

@@ -161,6 +161,11 @@ TEST_F(LispTest, ImportCopiesValuesOfAnotherInterpreter) {
   EXPECT_NE(copy.cdr().cdr().car().asObject(), r.value.cdr().cdr().car().asObject());
 }
 
+TEST_F(LispTest, TheHostDefinesTheFunctionsThatNeedItsSettings) {
+  EXPECT_EQ(eval("(mapcar 'type (list wcmatch rtos angtos angtof distof))"),
+            "(nil nil nil nil nil)");
+}
+
 TEST_F(LispTest, GlobalsAndBuiltinsFromTheHost) {
   static int offset = 0;
   interp.setGlobal(u"hostVar", Value::integer(7));

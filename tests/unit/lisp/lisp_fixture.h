@@ -32,11 +32,14 @@ class FakeHost : public ovhost::lisp::InterpHost {
   }
   void beforeTopLevel(Interp& interp) override {
     events.push_back("before");
+    if (draining) return;  // the queued texts' own forms do not drain the queue again
+    draining = true;
     while (!queued.empty()) {
       const std::u16string text = queued.front();
       queued.erase(queued.begin());
       interp.evalText(text);
     }
+    draining = false;
   }
   void lispWillStart(std::u16string_view text) override {
     events.push_back("start " + ovwin::toUtf8(text));
@@ -47,6 +50,7 @@ class FakeHost : public ovhost::lisp::InterpHost {
   std::u16string output;
   std::vector<std::string> events;
   std::vector<std::u16string> queued;
+  bool draining = false;
   std::map<std::u16string, Value> sysvars;
 };
 

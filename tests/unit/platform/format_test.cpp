@@ -28,7 +28,8 @@ TEST(Format, DirectivesAsWideFunctionsReadThem) {
       {formatW(u"%I64d", 1LL << 40), u"1099511627776"},
       {formatW(u"%q %"), u"%q %"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ovwin::toUtf8(c.got), ovwin::toUtf8(c.want));
+  for (const Case& c : cases)
+    EXPECT_EQ(ovwin::toUtf8(c.got), ovwin::toUtf8(c.want));
 }
 
 TEST(Format, WrongKindsAndMissingValuesPrintHarmlessly) {
@@ -41,7 +42,8 @@ TEST(Format, WrongKindsAndMissingValuesPrintHarmlessly) {
 
 TEST(Format, OutputIsCutToTheBuffer) {
   WCHAR buf[6];
-  for (WCHAR& c : buf) c = u'#';
+  for (WCHAR& c : buf)
+    c = u'#';
   const std::size_t n = formatWTo(buf, 4, u"%s-%d", u"abcdef", 9);
   EXPECT_EQ(n, 8u);  // the whole text's length tells the caller it was cut
   EXPECT_EQ(std::u16string(buf), u"abc");

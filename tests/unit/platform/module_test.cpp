@@ -24,7 +24,9 @@ void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::u16string wide(const std::string& s) { return ovwin::fromUtf8(s); }
+std::u16string wide(const std::string& s) {
+  return ovwin::fromUtf8(s);
+}
 
 TEST(Libraries, ResourceFileOpensAsDataAndNeverAsCode) {
   const HMODULE code = LoadLibraryW(u"OvSolvoRes.dll");  // found beside the executable
@@ -96,10 +98,9 @@ TEST(Libraries, CodeLibraryExportsAndKnowsItsOwnHandle) {
   EXPECT_EQ(LoadLibraryW(u"vextutil.ovx"), m);
   EXPECT_EQ(GetModuleHandleW(u"vextutil.ovx"), m);
   HMODULE fromAddress = nullptr;
-  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                     GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCWSTR>(GetProcAddress(m, "ovrxEntryPoint")),
-                                 &fromAddress));
+  ASSERT_TRUE(GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(GetProcAddress(m, "ovrxEntryPoint")), &fromAddress));
   EXPECT_EQ(fromAddress, m);
   // Its own messages live in its resource section.
   WCHAR buf[128];

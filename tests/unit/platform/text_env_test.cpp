@@ -13,9 +13,13 @@ namespace {
 
 TEST(Text, Utf8RoundTripsAndBadInputBecomesReplacement) {
   const std::u16string samples[] = {u"", u"abc", u"Größe", u"日本語", u"\U0001F600 smile"};
-  for (const auto& s : samples) EXPECT_EQ(ovwin::fromUtf8(ovwin::toUtf8(s)), s);
+  for (const auto& s : samples)
+    EXPECT_EQ(ovwin::fromUtf8(ovwin::toUtf8(s)), s);
   EXPECT_EQ(ovwin::toUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // lone surrogate
-  EXPECT_EQ(ovwin::fromUtf8("a\xFF" "b"), u"a\xFFFD" u"b");
+  EXPECT_EQ(ovwin::fromUtf8("a\xFF"
+                            "b"),
+            u"a\xFFFD"
+            u"b");
   EXPECT_EQ(ovwin::fromUtf8("\xE6\x97"), u"\xFFFD\xFFFD");  // cut short
   EXPECT_EQ(ovwin::fromUtf8("\xC0\x80"), u"\xFFFD\xFFFD");  // overlong
 }

@@ -1,0 +1,55 @@
+// Name parts and the ".exe" rule for the process calls.
+#include "program_path.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "ovwin/text.h"
+
+namespace ovwin::detail {
+
+namespace {
+
+bool isSeparator(char16_t c) noexcept {
+  return c == u'\\' || c == u'/';
+}
+
+bool hasDrive(std::u16string_view name) noexcept {
+  return name.size() >= 2 && name[1] == u':' &&
+         ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'));
+}
+
+bool isNonFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool hasFolderPart(std::u16string_view name) noexcept {
+  return hasDrive(name) || std::any_of(name.begin(), name.end(), isSeparator);
+}
+
+bool hasExtension(std::u16string_view name) noexcept {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (isSeparator(name[i]) || (i == 1 && hasDrive(name))) start = i + 1;
+  }
+  return name.substr(start).find(u'.') != std::u16string_view::npos;
+}
+
+std::string existingFile(const std::string& posix) {
+  if (isNonFolder(posix)) return posix;
+  constexpr std::string_view kExe = ".exe";
+  if (posix.size() > kExe.size()) {
+    const std::string_view tail = std::string_view(posix).substr(posix.size() - kExe.size());
+    if (equalNoCase(fromUtf8(tail), u".exe")) {
+      const std::string bare = posix.substr(0, posix.size() - kExe.size());
+      if (bare.back() != '/' && isNonFolder(bare)) return bare;
+    }
+  }
+  return {};
+}
+
+}  // namespace ovwin::detail

@@ -1,0 +1,21 @@
+// What the process calls need of program names beyond the path mapping of ovwin/path.h: the
+// parts of a name, and the ".exe" rule that lets a name written for Windows start a Linux
+// program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ovwin::detail {
+
+// Whether the name has a folder part (a separator or a drive).
+bool hasFolderPart(std::u16string_view name) noexcept;
+
+// Whether the last component of a name has an extension.
+bool hasExtension(std::u16string_view name) noexcept;
+
+// The path itself when an entry that is not a folder exists there; otherwise, for a name
+// ending in ".exe" (any case), the same without that ending when that exists; else empty.
+std::string existingFile(const std::string& posix);
+
+}  // namespace ovwin::detail

@@ -1,0 +1,25 @@
+// VEXT-SYS-PROCID and VEXT-SYS-SLEEP: the host's process id, and a pause of the host's main
+// thread.
+#include "frame/handlers.h"
+#include "frame/messages.h"
+#include "host/args.h"
+#include "ov/oved.h"
+#include "ovwin/process.h"
+
+namespace vext {
+
+int sysProcId() {
+  ovedRetInt(static_cast<std::int32_t>(GetCurrentProcessId()));
+  return kFuncResult;
+}
+
+int sysSleep() {
+  ArgCursor args(ovedGetArgs());
+  std::int32_t milliseconds = 0;
+  if (!args.takeShort(milliseconds)) return reportError(33);
+  Sleep(milliseconds < 0 ? 0 : static_cast<DWORD>(milliseconds));
+  ovedRetNil();
+  return kFuncResult;
+}
+
+}  // namespace vext

@@ -1,0 +1,108 @@
+// SearchPathW: the default order, the extension and ".exe" rules, folder parts, and the
+// buffer contract.
+#include <sys/stat.h>
+
+#include "ovwin/error.h"
+#include "process_fixture.h"
+
+namespace {
+
+using proctest::scratch;
+using proctest::wide;
+
+std::u16string driveForm(const std::string& posix) {
+  std::u16string out = u"Z:" + wide(posix);
+  for (auto& c : out) {
+    if (c == u'/') c = u'\\';
+  }
+  return out;
+}
+
+std::u16string search(LPCWSTR path, LPCWSTR name, LPCWSTR ext, DWORD* error = nullptr) {
+  WCHAR buffer[4096];
+  SetLastError(0);
+  const DWORD n = SearchPathW(path, name, ext, 4096, buffer, nullptr);
+  if (error) *error = GetLastError();
+  return n ? std::u16string(buffer, n) : std::u16string();
+}
+
+class SearchPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = scratch() + "/search";
+    ::mkdir(folder_.c_str(), 0700);
+    for (const char* name : {"tool", "data.txt", "run.bat"}) {
+      std::ofstream(folder_ + "/" + name) << "x";
+    }
+    ::mkdir((folder_ + "/sub.exe").c_str(), 0700);
+  }
+  std::string folder_;
+};
+
+TEST_F(SearchPath, ExtensionAndExeRules) {
+  const std::u16string list = driveForm(folder_);
+  struct Case {
+    const char16_t* name;
+    const char16_t* ext;
+    const char* found;  // relative to the folder; null: not found
+  };
+  const Case cases[] = {
+      {u"tool", u".exe", "tool"},        // tool.exe does not exist: tool itself
+      {u"tool.exe", nullptr, "tool"},    // the ".exe" rule
+      {u"TOOL.EXE", nullptr, nullptr},   // the file system's case counts
+      {u"run.bat", u".exe", "run.bat"},  // a name with an extension gets none added
+      {u"run.bat.exe", u".exe", "run.bat"}, {u"data.txt", u".bak", "data.txt"},
+      {u"data", u".txt", "data.txt"},       {u"sub", u".exe", nullptr},  // folders are not found
+      {u"missing", u".exe", nullptr},
+  };
+  for (const Case& c : cases) {
+    DWORD error = 0;
+    const std::u16string got = search(list.c_str(), c.name, c.ext, &error);
+    if (c.found) {
+      EXPECT_EQ(got, driveForm(folder_ + "/" + c.found)) << ovwin::toUtf8(c.name);
+    } else {
+      EXPECT_EQ(got, u"") << ovwin::toUtf8(c.name);
+      EXPECT_EQ(error, ERROR_FILE_NOT_FOUND) << ovwin::toUtf8(c.name);
+    }
+  }
+}
+
+TEST_F(SearchPath, DefaultOrderFindsTheExecutablesFolderAndPath) {
+  EXPECT_EQ(search(nullptr, u"ovtestprog", u".exe"), driveForm(OV_BIN_DIR "/ovtestprog"));
+  const std::u16string sh = search(nullptr, u"sh", u".exe");
+  ASSERT_FALSE(sh.empty());
+  EXPECT_EQ(sh.substr(sh.size() - 3), u"\\sh");
+  EXPECT_EQ(sh.substr(0, 3), u"Z:\\");
+}
+
+TEST_F(SearchPath, FolderPartsAreTakenAgainstTheCurrentFolderOnly) {
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder_);
+  EXPECT_EQ(search(nullptr, u".\\tool", u".exe"), driveForm(folder_ + "/tool"));
+  EXPECT_EQ(search(nullptr, u"..\\search\\data.txt", nullptr), driveForm(folder_ + "/data.txt"));
+  EXPECT_EQ(search(nullptr, (driveForm(folder_) + u"\\tool").c_str(), nullptr),
+            driveForm(folder_ + "/tool"));
+  EXPECT_EQ(search(nullptr, u"bin\\ovtestprog", nullptr), u"");
+  std::filesystem::current_path(cwd);
+}
+
+TEST_F(SearchPath, BufferContractAndBadNames) {
+  const std::u16string list = driveForm(folder_);
+  const std::u16string full = driveForm(folder_ + "/tool");
+  WCHAR small[4];
+  EXPECT_EQ(SearchPathW(list.c_str(), u"tool", nullptr, 4, small, nullptr), full.size() + 1);
+  WCHAR buffer[4096];
+  LPWSTR part = nullptr;
+  EXPECT_EQ(SearchPathW(list.c_str(), u"tool", nullptr, static_cast<DWORD>(full.size() + 1), buffer,
+                        &part),
+            full.size());
+  EXPECT_EQ(std::u16string(part), u"tool");
+
+  for (LPCWSTR bad : {static_cast<LPCWSTR>(nullptr), u""}) {
+    SetLastError(0);
+    EXPECT_EQ(SearchPathW(nullptr, bad, u".exe", 4096, buffer, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+}
+
+}  // namespace
