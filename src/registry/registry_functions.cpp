@@ -14,11 +14,6 @@
 #include "registry/echo_message.h"
 #include "registry/registry_access.h"
 
-// The host's conversion of reals is bound when the host has it; until then a real cannot be
-// stored and VEXT-REG-PUT says so.
-extern int ovdbRToS(double value, int unit, int precision, WCHAR* text, std::size_t size) noexcept
-    __attribute__((weak));
-
 namespace vext {
 
 namespace {
@@ -221,7 +216,6 @@ int regPut() {
   } else if (data->type == kResLong) {
     written = putNumber(split, valueName, data->value.int32);
   } else if (data->type == kResReal) {
-    if (!ovdbRToS) return notAvailable(u"VEXT-REG-PUT of a real");
     WCHAR text[kRealTextSize] = {};
     if (ovdbRToS(data->value.real, -1, -1, text, kRealTextSize) != kStatusNormal) {
       return refuseData();

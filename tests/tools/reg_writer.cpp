@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ovwin/error.h"
 #include "ovwin/profile.h"
 #include "ovwin/registry.h"
 #include "ovwin/text.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     const long count = std::atol(argv[3]);
     for (long i = 0; i < count; ++i) {
       if (!putNumber(u"Software\\Load", wide(argv[2] + std::to_string(i)), static_cast<DWORD>(i))) {
-        std::fprintf(stderr, "registry write %ld failed\n", i);
+        std::fprintf(stderr, "registry write %ld failed (error %u)\n", i, GetLastError());
         return 1;
       }
     }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "ovwin/error.h"
 #include "ovwin/text.h"
@@ -123,16 +125,20 @@ LSTATUS HiveStore::open(const std::string& path, std::shared_ptr<HiveStore>& sto
     sqlite3_busy_timeout(s->db_, kBusyTimeoutMs);
     // NORMAL in WAL mode: a commit survives the process being killed at any moment; only a
     // power loss may take back the last commits, as with the lazy flushing of Windows.
-    rc = sqlite3_exec(s->db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
-                      nullptr, nullptr);
-    if (rc != SQLITE_OK) return statusFromSqlite(rc);
-    if (LSTATUS st = s->begin(); st != ERROR_SUCCESS) return st;
-    rc = sqlite3_exec(s->db_, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-      s->rollback();
-      return statusFromSqlite(rc);
+    // While two processes create or first open one hive, switching it to WAL can answer busy
+    // at once, without waiting (SQLite does so to avoid a deadlock); the set-up is then tried
+    // again until the busy time-out has passed.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (int attempt = 0;; ++attempt) {
+      rc = s->initialise();
+      const int primary = rc & 0xFF;
+      if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) ||
+          std::chrono::steady_clock::now() >= deadline)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1 + (attempt % 20)));
     }
-    if (LSTATUS st = s->commit(); st != ERROR_SUCCESS) return st;
+    if (rc != SQLITE_OK) return statusFromSqlite(rc);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return winErrorFromErrno(errno);
     s->device_ = st.st_dev;
@@ -142,6 +148,18 @@ LSTATUS HiveStore::open(const std::string& path, std::shared_ptr<HiveStore>& sto
   } catch (...) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }
+}
+
+int HiveStore::initialise() noexcept {
+  int rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
+                        nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
 }
 
 HiveStore::~HiveStore() {

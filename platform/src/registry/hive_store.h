@@ -75,6 +75,8 @@ class HiveStore {
   LSTATUS findChild(KeyId parent, std::u16string_view name, KeyId& child, bool& found);
   LSTATUS walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
   LSTATUS begin();
+  // WAL mode and the schema; the SQLite result code.
+  int initialise() noexcept;
   LSTATUS commit();
   void rollback() noexcept;
 

@@ -18,10 +18,6 @@
 
 extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
 extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
-// Bound when the host converts reals (see registry_functions.cpp).
-extern int ovdbRToS(double value, int unit, int precision, WCHAR* text, std::size_t size) noexcept
-    __attribute__((weak));
-
 namespace {
 
 class RegistryFunctions : public regtest::ScratchConfig {
@@ -187,19 +183,12 @@ TEST_F(RegistryFunctions, PutStoresByTheDataType) {
 }
 
 TEST_F(RegistryFunctions, PutOfARealStoresTheHostsText) {
-  const std::string result =
-      eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\" 1.5)");
-  if (!ovdbRToS) {
-    // The host does not convert reals yet: the call says so and fails.
-    EXPECT_EQ(result, "error");
-    EXPECT_NE(printed().find("not available yet"), std::string::npos);
-    return;
-  }
-  EXPECT_EQ(result, "T");
-  WCHAR expected[512] = {};
-  ASSERT_EQ(ovdbRToS(1.5, -1, -1, expected, 512), kStatusNormal);
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\")"),
-            "\"" + ovwin::toUtf8(expected) + "\"");
+  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\" 1.5)"), "T");
+  // The drawing's units: decimal with four places by default, then as the drawing says.
+  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\")"), "\"1.5000\"");
+  eval(u"(setvar \"LUPREC\" 2)");
+  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\" 1.5)"), "T");
+  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\")"), "\"1.50\"");
 }
 
 TEST_F(RegistryFunctions, MachinePathsFallBackToTheUserWhenReadOnly) {
