@@ -4,9 +4,17 @@
 
 namespace vext {
 
-int ssClearPrev() { return notAvailable(u"VEXT-SS-CLEAR-PREV"); }
-int ssDragMove() { return notAvailable(u"VEXT-SS-DRAG-MOVE"); }
-int ssDragRotate() { return notAvailable(u"VEXT-SS-DRAG-ROTATE"); }
-int ssDragScale() { return notAvailable(u"VEXT-SS-DRAG-SCALE"); }
+int ssClearPrev() {
+  return notAvailable(u"VEXT-SS-CLEAR-PREV");
+}
+int ssDragMove() {
+  return notAvailable(u"VEXT-SS-DRAG-MOVE");
+}
+int ssDragRotate() {
+  return notAvailable(u"VEXT-SS-DRAG-ROTATE");
+}
+int ssDragScale() {
+  return notAvailable(u"VEXT-SS-DRAG-SCALE");
+}
 
 }  // namespace vext

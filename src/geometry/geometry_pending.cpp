@@ -4,7 +4,11 @@
 
 namespace vext {
 
-int entCurvePoints() { return notAvailable(u"VEXT-ENT-CURVEPOINTS"); }
-int entGeomExtents() { return notAvailable(u"VEXT-ENT-GEOMEXTENTS"); }
+int entCurvePoints() {
+  return notAvailable(u"VEXT-ENT-CURVEPOINTS");
+}
+int entGeomExtents() {
+  return notAvailable(u"VEXT-ENT-GEOMEXTENTS");
+}
 
 }  // namespace vext

@@ -4,10 +4,20 @@
 
 namespace vext {
 
-int uiMessage() { return notAvailable(u"VEXT-UI-MESSAGE"); }
-int uiPickDir() { return notAvailable(u"VEXT-UI-PICKDIR"); }
-int uiProgress() { return notAvailable(u"VEXT-UI-PROGRESS"); }
-int uiStatus() { return notAvailable(u"VEXT-UI-STATUS"); }
-int uiTxtEd() { return notAvailable(u"VEXT-UI-TXTED"); }
+int uiMessage() {
+  return notAvailable(u"VEXT-UI-MESSAGE");
+}
+int uiPickDir() {
+  return notAvailable(u"VEXT-UI-PICKDIR");
+}
+int uiProgress() {
+  return notAvailable(u"VEXT-UI-PROGRESS");
+}
+int uiStatus() {
+  return notAvailable(u"VEXT-UI-STATUS");
+}
+int uiTxtEd() {
+  return notAvailable(u"VEXT-UI-TXTED");
+}
 
 }  // namespace vext

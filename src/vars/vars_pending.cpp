@@ -4,7 +4,11 @@
 
 namespace vext {
 
-int varGetVar() { return notAvailable(u"VEXT-VAR-GETVAR"); }
-int varSetVar() { return notAvailable(u"VEXT-VAR-SETVAR"); }
+int varGetVar() {
+  return notAvailable(u"VEXT-VAR-GETVAR");
+}
+int varSetVar() {
+  return notAvailable(u"VEXT-VAR-SETVAR");
+}
 
 }  // namespace vext

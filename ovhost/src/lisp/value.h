@@ -175,9 +175,15 @@ inline const Value& Value::cdr() const noexcept {
   return type_ == Type::Cons ? static_cast<ConsObj*>(o_)->cdr : nilValue();
 }
 
-inline Value makeString(std::u16string text) { return Value::object(new StrObj(std::move(text))); }
-inline Value cons(Value a, Value d) { return Value::object(new ConsObj(std::move(a), std::move(d))); }
-inline const std::u16string& stringOf(const Value& v) noexcept { return v.as<StrObj>()->text; }
+inline Value makeString(std::u16string text) {
+  return Value::object(new StrObj(std::move(text)));
+}
+inline Value cons(Value a, Value d) {
+  return Value::object(new ConsObj(std::move(a), std::move(d)));
+}
+inline const std::u16string& stringOf(const Value& v) noexcept {
+  return v.as<StrObj>()->text;
+}
 
 // An interned symbol: its name in upper case and its value in its interpreter.
 class Symbol {

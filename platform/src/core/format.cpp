@@ -47,7 +47,7 @@ double FormatArg::asReal() const noexcept {
 
 namespace {
 
-struct Spec {
+struct Directive {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = 0;
   int precision = -1;
@@ -66,17 +66,17 @@ class ArgList {
   std::size_t index_ = 0;
 };
 
-void pad(std::u16string& out, std::u16string_view body, const Spec& spec, bool numeric) {
-  const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+void pad(std::u16string& out, std::u16string_view body, const Directive& d, bool numeric) {
+  const std::size_t width = d.width > 0 ? static_cast<std::size_t>(d.width) : 0;
   if (body.size() >= width) {
     out.append(body);
     return;
   }
   const std::size_t fill = width - body.size();
-  if (spec.left) {
+  if (d.left) {
     out.append(body);
     out.append(fill, u' ');
-  } else if (spec.zero && numeric) {
+  } else if (d.zero && numeric) {
     // Zeros go after a sign or a 0x prefix.
     std::size_t prefix = 0;
     if (!body.empty() && (body[0] == u'-' || body[0] == u'+' || body[0] == u' ')) prefix = 1;
@@ -92,14 +92,14 @@ void pad(std::u16string& out, std::u16string_view body, const Spec& spec, bool n
   }
 }
 
-std::u16string narrowNumber(const char* fmt, const Spec& spec, long long sv, unsigned long long uv,
-                            double rv, bool isReal, bool isSigned) {
+std::u16string narrowNumber(const char* fmt, const Directive& d, long long sv,
+                            unsigned long long uv, double rv, bool isReal, bool isSigned) {
   // Build a C format without width (padding is ours) but with flags and precision.
   std::string f = "%";
-  if (spec.plus) f += '+';
-  if (spec.space) f += ' ';
-  if (spec.alt) f += '#';
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision > 500 ? 500 : spec.precision);
+  if (d.plus) f += '+';
+  if (d.space) f += ' ';
+  if (d.alt) f += '#';
+  if (d.precision >= 0) f += "." + std::to_string(d.precision > 500 ? 500 : d.precision);
   f += fmt;
   char buf[640];
   int n;
@@ -115,29 +115,29 @@ std::u16string narrowNumber(const char* fmt, const Spec& spec, long long sv, uns
   return fromUtf8(std::string_view(buf, static_cast<std::size_t>(n)));
 }
 
-void renderText(std::u16string& out, std::u16string_view text, const Spec& spec) {
-  if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < text.size())
-    text = text.substr(0, static_cast<std::size_t>(spec.precision));
-  pad(out, text, spec, false);
+void renderText(std::u16string& out, std::u16string_view text, const Directive& d) {
+  if (d.precision >= 0 && static_cast<std::size_t>(d.precision) < text.size())
+    text = text.substr(0, static_cast<std::size_t>(d.precision));
+  pad(out, text, d, false);
 }
 
-void render(std::u16string& out, const Spec& spec, const FormatArg* arg) {
+void render(std::u16string& out, const Directive& d, const FormatArg* arg) {
   if (!arg) return;
   const bool isText = arg->kind() == FormatArg::Kind::Text;
-  switch (spec.conv) {
+  switch (d.conv) {
     case 's':
     case 'S':
       if (isText) {
-        renderText(out, arg->text(), spec);
+        renderText(out, arg->text(), d);
       } else {
-        Spec s = spec;
+        Directive s = d;
         s.precision = -1;
         const bool real = arg->kind() == FormatArg::Kind::Real;
         const bool sig = arg->kind() == FormatArg::Kind::Signed;
         pad(out,
             narrowNumber(real ? "g" : (sig ? "lld" : "llu"), s, arg->asSigned(), arg->asUnsigned(),
                          arg->asReal(), real, sig),
-            spec, false);
+            d, false);
       }
       return;
     case 'c':
@@ -150,7 +150,7 @@ void render(std::u16string& out, const Spec& spec, const FormatArg* arg) {
       }
       if (c) {
         const WCHAR one[1] = {c};
-        pad(out, std::u16string_view(one, 1), spec, false);
+        pad(out, std::u16string_view(one, 1), d, false);
       }
       return;
     }
@@ -158,17 +158,17 @@ void render(std::u16string& out, const Spec& spec, const FormatArg* arg) {
       break;
   }
   if (isText) {
-    renderText(out, arg->text(), spec);
+    renderText(out, arg->text(), d);
     return;
   }
   std::u16string body;
-  switch (spec.conv) {
+  switch (d.conv) {
     case 'd':
     case 'i': {
       long long v = arg->asSigned();
-      if (spec.size == Spec::Size::Short) v = static_cast<short>(v);
-      if (spec.size == Spec::Size::Default) v = static_cast<int>(static_cast<std::uint32_t>(v));
-      body = narrowNumber("lld", spec, v, 0, 0, false, true);
+      if (d.size == Directive::Size::Short) v = static_cast<short>(v);
+      if (d.size == Directive::Size::Default) v = static_cast<int>(static_cast<std::uint32_t>(v));
+      body = narrowNumber("lld", d, v, 0, 0, false, true);
       break;
     }
     case 'u':
@@ -176,13 +176,10 @@ void render(std::u16string& out, const Spec& spec, const FormatArg* arg) {
     case 'X':
     case 'o': {
       unsigned long long v = arg->asUnsigned();
-      if (spec.size == Spec::Size::Short) v = static_cast<unsigned short>(v);
-      if (spec.size == Spec::Size::Default) v = static_cast<std::uint32_t>(v);
-      const char* f = spec.conv == 'u'   ? "llu"
-                      : spec.conv == 'x' ? "llx"
-                      : spec.conv == 'X' ? "llX"
-                                         : "llo";
-      body = narrowNumber(f, spec, 0, v, 0, false, false);
+      if (d.size == Directive::Size::Short) v = static_cast<unsigned short>(v);
+      if (d.size == Directive::Size::Default) v = static_cast<std::uint32_t>(v);
+      const char* f = d.conv == 'u' ? "llu" : d.conv == 'x' ? "llx" : d.conv == 'X' ? "llX" : "llo";
+      body = narrowNumber(f, d, 0, v, 0, false, false);
       break;
     }
     case 'e':
@@ -193,17 +190,17 @@ void render(std::u16string& out, const Spec& spec, const FormatArg* arg) {
     case 'G':
     case 'a':
     case 'A': {
-      const char f[2] = {spec.conv, 0};
-      body = narrowNumber(f, spec, 0, 0, arg->asReal(), true, false);
+      const char f[2] = {d.conv, 0};
+      body = narrowNumber(f, d, 0, 0, arg->asReal(), true, false);
       break;
     }
     default:
       return;
   }
-  Spec s = spec;
+  Directive s = d;
   // A precision on an integer turns zero padding off, as in C.
-  if (spec.precision >= 0 && (spec.conv == 'd' || spec.conv == 'i' || spec.conv == 'u' ||
-                              spec.conv == 'x' || spec.conv == 'X' || spec.conv == 'o'))
+  if (d.precision >= 0 && (d.conv == 'd' || d.conv == 'i' || d.conv == 'u' || d.conv == 'x' ||
+                           d.conv == 'X' || d.conv == 'o'))
     s.zero = false;
   pad(out, body, s, true);
 }
@@ -226,18 +223,18 @@ std::u16string formatString(const WCHAR* format, const FormatArg* args, std::siz
       ++p;
       continue;
     }
-    Spec spec;
+    Directive d;
     for (;; ++p) {
       if (*p == u'-')
-        spec.left = true;
+        d.left = true;
       else if (*p == u'+')
-        spec.plus = true;
+        d.plus = true;
       else if (*p == u' ')
-        spec.space = true;
+        d.space = true;
       else if (*p == u'#')
-        spec.alt = true;
+        d.alt = true;
       else if (*p == u'0')
-        spec.zero = true;
+        d.zero = true;
       else
         break;
     }
@@ -258,33 +255,33 @@ std::u16string formatString(const WCHAR* format, const FormatArg* args, std::siz
       }
       into = static_cast<int>(v);
     };
-    readNumber(spec.width);
-    if (spec.width < 0) {
-      spec.left = true;
-      spec.width = -spec.width;
+    readNumber(d.width);
+    if (d.width < 0) {
+      d.left = true;
+      d.width = -d.width;
     }
     if (*p == u'.') {
       ++p;
-      readNumber(spec.precision);
-      if (spec.precision < 0) spec.precision = -1;
+      readNumber(d.precision);
+      if (d.precision < 0) d.precision = -1;
     }
     if (*p == u'h') {
-      spec.size = Spec::Size::Short;
+      d.size = Directive::Size::Short;
       ++p;
       if (*p == u'h') ++p;
     } else if (*p == u'l') {
       ++p;
       if (*p == u'l') {
-        spec.size = Spec::Size::Long64;
+        d.size = Directive::Size::Long64;
         ++p;
       }
     } else if (*p == u'I' && p[1] == u'6' && p[2] == u'4') {
-      spec.size = Spec::Size::Long64;
+      d.size = Directive::Size::Long64;
       p += 3;
     } else if (*p == u'I' && p[1] == u'3' && p[2] == u'2') {
       p += 3;
     } else if (*p == u'z' || *p == u'j' || *p == u't' || *p == u'L') {
-      spec.size = Spec::Size::Long64;
+      d.size = Directive::Size::Long64;
       ++p;
     }
     const WCHAR c = *p;
@@ -296,8 +293,8 @@ std::u16string formatString(const WCHAR* format, const FormatArg* args, std::siz
     ++p;
     if (c < 0x80 && std::string_view("sScCdiuxXoeEfFgGaA").find(static_cast<char>(c)) !=
                         std::string_view::npos) {
-      spec.conv = static_cast<char>(c);
-      render(out, spec, list.next());
+      d.conv = static_cast<char>(c);
+      render(out, d, list.next());
     } else {
       // An unknown directive is copied as written.
       out.append(start, p);
