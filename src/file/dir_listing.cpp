@@ -116,27 +116,29 @@ void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
 
 }  // namespace
 
-void searchSpecification(WCHAR* spec, const WCHAR* pattern, const WCHAR* root) noexcept {
-  joinPath(spec, root, pattern);
-  if (!spec[0] || startsWithDriveRoot(spec) || (spec[0] == u'\\' && spec[1] == u'\\')) return;
+void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root) noexcept {
+  joinPath(searchPath, root, pattern);
+  if (!searchPath[0] || startsWithDriveRoot(searchPath) ||
+      (searchPath[0] == u'\\' && searchPath[1] == u'\\'))
+    return;
   WCHAR current[kPathBufferSize];
-  if (spec[0] == u'\\') {
+  if (searchPath[0] == u'\\') {
     // On the current drive, as Windows reads such a path: only the drive is put before it.
     readCurrentFolder(current);
     if (current[0] == 0 || current[1] != u':') return;
-    const std::size_t length = textLength(spec);
+    const std::size_t length = textLength(searchPath);
     if (length + 2 > kPathMaxLength) {
-      spec[0] = 0;
+      searchPath[0] = 0;
       return;
     }
-    std::copy_backward(spec, spec + length + 1, spec + length + 3);
-    spec[0] = current[0];
-    spec[1] = u':';
+    std::copy_backward(searchPath, searchPath + length + 1, searchPath + length + 3);
+    searchPath[0] = current[0];
+    searchPath[1] = u':';
     return;
   }
-  if (isRelativePath(spec)) {
+  if (isRelativePath(searchPath)) {
     readCurrentFolder(current);
-    joinPath(spec, current, spec);
+    joinPath(searchPath, current, searchPath);
   }
 }
 
@@ -170,13 +172,13 @@ int fileDir() {
   if (recursive) args.takeText(root);
   if (!args.atEnd()) return reportError(7);
 
-  WCHAR spec[kPathBufferSize];
-  searchSpecification(spec, pattern, root);
+  WCHAR searchPath[kPathBufferSize];
+  buildSearchPath(searchPath, pattern, root);
   VextRbList list;
-  if (spec[0]) {
+  if (searchPath[0]) {
     try {
-      const std::u16string folder = folderPart(spec);
-      const std::u16string name = namePart(spec);
+      const std::u16string folder = folderPart(searchPath);
+      const std::u16string name = namePart(searchPath);
       TextChain names;
       listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), names, recursive);
       list.append(names.release());

@@ -26,10 +26,10 @@ class TextChain {
   resbuf* tail_ = nullptr;
 };
 
-// The search specification of a pattern and a root folder (absent: none): joined, then
+// The search path of a pattern and a root folder (absent: none): joined, then
 // completed with the current folder when it is relative, or with the current drive when it
-// begins with one "\". Written to spec; the empty text when it would pass 1023 characters.
-void searchSpecification(WCHAR* spec, const WCHAR* pattern, const WCHAR* root) noexcept;
+// begins with one "\". Written to searchPath; the empty text when it would pass 1023 characters.
+void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root) noexcept;
 
 // Adds the entries of folder that match pattern and carry every bit of mask (0: any), and
 // with recursion those of every folder below, depth first: a folder's matches in the order

@@ -1,6 +1,6 @@
 // VEXT-FILE-DIR on a real tree: the forms of its arguments, the masks, the depth-first
 // order, dot names, a link back to an ancestor, names that reach the path limit, and the
-// completion of relative and rooted specifications.
+// completion of relative and rooted search paths.
 #include <unistd.h>
 
 #include <string>
