@@ -67,7 +67,7 @@ TEST_F(DirListing, ARootFolderListsTheTreeDepthFirst) {
   EXPECT_EQ(dir(u"\"d.*\" \"root\""), printedList({u"root\\sub\\deeper\\d.txt"}));
 }
 
-TEST_F(DirListing, SpecificationsThatNeedNoCurrentFolderOrOnlyItsDrive) {
+TEST_F(DirListing, SearchPathsThatNeedNoCurrentFolderOrOnlyItsDrive) {
   test::CurrentFolder cwd(s_.path("root/sub"));
   EXPECT_EQ(dir(lit(in("root") + u"\\*.log")), printedList({in("root/c.log")}));
   // An absolute path with "\..\" is searched where it points, not inside the current folder.
