@@ -1,6 +1,7 @@
 // VEXT-FILE-COPY: copies a file, overwriting only when the caller asks.
 #include "frame/handlers.h"
 #include "frame/messages.h"
+#include "frame/results.h"
 #include "host/args.h"
 #include "ov/oved.h"
 #include "ovwin/file.h"
@@ -17,13 +18,7 @@ int fileCopy() {
   }
   const bool overwrite = args.takeSwitch();
   if (!args.atEnd()) return reportError(6);
-  if (!CopyFileW(source, destination, overwrite ? FALSE : TRUE)) {
-    recordSystemError();
-    ovedRetNil();
-    return kFuncResult;
-  }
-  ovedRetT();
-  return kFuncResult;
+  return answerSuccess(CopyFileW(source, destination, overwrite ? FALSE : TRUE));
 }
 
 }  // namespace vext

@@ -3,6 +3,7 @@
 
 #include "frame/handlers.h"
 #include "frame/messages.h"
+#include "frame/results.h"
 #include "host/args.h"
 #include "ov/oved.h"
 #include "ovwin/error.h"
@@ -46,13 +47,7 @@ int fileMove() {
       !isTextWithText(destination) || !args.atEnd()) {
     return reportError(9);
   }
-  if (!moveFile(source, destination)) {
-    recordSystemError();
-    ovedRetNil();
-    return kFuncResult;
-  }
-  ovedRetT();
-  return kFuncResult;
+  return answerSuccess(moveFile(source, destination));
 }
 
 }  // namespace vext

@@ -1,6 +1,7 @@
 // VEXT-FILE-MKDIR and VEXT-FILE-RMDIR: one folder at a time.
 #include "frame/handlers.h"
 #include "frame/messages.h"
+#include "frame/results.h"
 #include "host/args.h"
 #include "ov/oved.h"
 #include "ovwin/file.h"
@@ -16,13 +17,7 @@ int folderCall(std::uint16_t message, BOOL (*call)(LPCWSTR) noexcept) {
   if (!args.takeText(folder) || !isTextWithText(folder) || !args.atEnd()) {
     return reportError(message);
   }
-  if (!call(folder)) {
-    recordSystemError();
-    ovedRetNil();
-    return kFuncResult;
-  }
-  ovedRetT();
-  return kFuncResult;
+  return answerSuccess(call(folder));
 }
 
 BOOL createFolder(LPCWSTR folder) noexcept {

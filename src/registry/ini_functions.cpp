@@ -6,6 +6,7 @@
 #include "frame/handlers.h"
 #include "frame/messages.h"
 #include "frame/result_list.h"
+#include "frame/results.h"
 #include "host/args.h"
 #include "ov/oved.h"
 #include "ov/resbuf.h"
@@ -70,13 +71,8 @@ int iniGet() {
 int iniSet() {
   IniArgs args;
   if (!readIniArgs(args) || args.count < 2) return reportError(15);
-  if (WritePrivateProfileStringW(args.text[1], given(args, 2), given(args, 3), args.text[0])) {
-    ovedRetT();
-  } else {
-    recordSystemError();
-    ovedRetNil();
-  }
-  return kFuncResult;
+  return answerSuccess(
+      WritePrivateProfileStringW(args.text[1], given(args, 2), given(args, 3), args.text[0]));
 }
 
 }  // namespace vext

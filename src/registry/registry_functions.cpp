@@ -6,6 +6,7 @@
 #include "file/path_normal.h"
 #include "frame/handlers.h"
 #include "frame/messages.h"
+#include "frame/results.h"
 #include "host/args.h"
 #include "ov/db.h"
 #include "ov/oved.h"
@@ -246,37 +247,32 @@ int regDel() {
     ovedRetNil();
     return kFuncResult;
   }
-  if (deleteKeyOrValue(split.root, split.keyPath, args.valueName)) {
-    ovedRetT();
-  } else {
-    recordSystemError();
-    ovedRetNil();
-  }
-  return kFuncResult;
+  return answerSuccess(deleteKeyOrValue(split.root, split.keyPath, args.valueName));
 }
 
-int regMachineProdKey() {
+namespace {
+
+// A product root key of the host, handed back unchanged.
+int answerProductKey(const WCHAR* (OvDbHostApplicationServices::*which)() const) {
   if (ovedGetArgs()) return reportError(18);
   const OvDbHostApplicationServices* services = ovdbHostApplicationServices();
-  const WCHAR* key = services ? services->machineProductRootKey() : nullptr;
+  const WCHAR* key = services ? (services->*which)() : nullptr;
   if (key) {
     ovedRetStr(key);
   } else {
     ovedRetNil();
   }
   return kFuncResult;
+}
+
+}  // namespace
+
+int regMachineProdKey() {
+  return answerProductKey(&OvDbHostApplicationServices::machineProductRootKey);
 }
 
 int regUserProdKey() {
-  if (ovedGetArgs()) return reportError(18);
-  const OvDbHostApplicationServices* services = ovdbHostApplicationServices();
-  const WCHAR* key = services ? services->userProductRootKey() : nullptr;
-  if (key) {
-    ovedRetStr(key);
-  } else {
-    ovedRetNil();
-  }
-  return kFuncResult;
+  return answerProductKey(&OvDbHostApplicationServices::userProductRootKey);
 }
 
 }  // namespace vext

@@ -2,6 +2,7 @@
 // started. Only handles that it answered reach the platform.
 #include "frame/handlers.h"
 #include "frame/messages.h"
+#include "frame/results.h"
 #include "host/args.h"
 #include "ov/oved.h"
 #include "ovwin/error.h"
@@ -55,13 +56,7 @@ int sysTerm() {
     ovedRetNil();
     return kFuncResult;
   }
-  if (!TerminateProcess(asHandle(handle), 1)) {
-    recordSystemError();
-    ovedRetNil();
-    return kFuncResult;
-  }
-  ovedRetT();
-  return kFuncResult;
+  return answerSuccess(TerminateProcess(asHandle(handle), 1));
 }
 
 }  // namespace vext
