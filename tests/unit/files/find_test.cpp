@@ -165,8 +165,9 @@ TEST_F(FindTest, FoldersOnlyAndNamesOnly) {
     if (h == INVALID_HANDLE_VALUE) return out;
     do {
       out.emplace_back(data.cFileName, data.dwFileAttributes);
-      if (level == FindExInfoNamesOnly)
+      if (level == FindExInfoNamesOnly) {
         EXPECT_EQ(data.nFileSizeLow | data.ftLastWriteTime.dwLowDateTime, 0u);
+      }
     } while (FindNextFileW(h, &data));
     FindClose(h);
     return out;

@@ -80,8 +80,12 @@ TEST_F(PlatformRegistry, PathAndHandleRules) {
     SCOPED_TRACE(&c - cases);
     HKEY key = reinterpret_cast<HKEY>(std::uintptr_t{1});
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, c.path, 0, KEY_READ, &key), c.open);
-    if (c.open == 0) EXPECT_EQ(RegCloseKey(key), 0);
-    if (c.open == ERROR_FILE_NOT_FOUND) EXPECT_EQ(key, nullptr);
+    if (c.open == 0) {
+      EXPECT_EQ(RegCloseKey(key), 0);
+    }
+    if (c.open == ERROR_FILE_NOT_FOUND) {
+      EXPECT_EQ(key, nullptr);
+    }
   }
   const std::u16string longName(256, u'k');
   HKEY key = nullptr;

@@ -193,7 +193,9 @@ TEST(Units, ReadingAngles) {
   for (const Case& c : cases) {
     double r = -1;
     EXPECT_EQ(textToAngle(c.text, c.mode, r), c.ok) << ovwin::toUtf8(c.text);
-    if (c.ok) EXPECT_NEAR(r * 180 / kPi, c.degrees, 1e-9) << ovwin::toUtf8(c.text);
+    if (c.ok) {
+      EXPECT_NEAR(r * 180 / kPi, c.degrees, 1e-9) << ovwin::toUtf8(c.text);
+    }
   }
 }
 
@@ -226,7 +228,9 @@ TEST(Units, ReadingDistances) {
   for (const Case& c : cases) {
     double v = -1;
     EXPECT_EQ(textToDistance(c.text, 2, v), c.ok) << ovwin::toUtf8(c.text);
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << ovwin::toUtf8(c.text);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << ovwin::toUtf8(c.text);
+    }
   }
   double v = 0;
   EXPECT_FALSE(textToDistance(u"1", 0, v));
