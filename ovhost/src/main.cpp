@@ -184,7 +184,8 @@ void prompt(ovhost::Host& host) {
     pending.clear();
     if (input.empty()) continue;
     if (input[0] != '(' && input[0] != '!' && input.find_first_of(" \t()\"") == std::string::npos) {
-      input = "(C:" + input + ")";
+      input = "(if (type C:" + input + ") (C:" + input + ") (progn (princ \"Unknown command \\\"" +
+              input + "\\\".\") (princ)))";
     } else if (input[0] == '!') {
       input = input.substr(1);
     }
