@@ -15,4 +15,12 @@
 (check-true "the error names the function"
             (vl-string-search "VEXT-SYS-LASTERR" (vl-catch-all-error-message r)))
 
+;; A recorded error stays until the next recording, whatever succeeds in between.
+(check "a missing file" -1 (VEXT-FILE-ATTR "no such file.txt"))
+(check "records file-not-found" 2 (VEXT-SYS-LASTERR))
+(VEXT-UTIL-VER)
+(VEXT-STR-EQUAL "a" "A")
+(VEXT-STR-REPLACE "a" "b" "abc")
+(check "still recorded after calls that record nothing" 2 (VEXT-SYS-LASTERR))
+
 (check-done)
