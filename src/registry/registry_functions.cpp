@@ -1,6 +1,7 @@
 // VEXT-REG-GET, VEXT-REG-PUT, VEXT-REG-DEL and the two product-key functions: argument
 // checks, the conversions between registry values and LISP values, and the messages that
 // explain a registry failure while command echo is on.
+#include <cstdint>
 #include <cstring>
 
 #include "file/path_normal.h"
@@ -78,6 +79,22 @@ bool copyAndSplit(const WCHAR* path, SplitPath& split) noexcept {
 void recordNoRoot() noexcept {
   SetLastError(ERROR_INVALID_HANDLE);
   recordSystemError();
+}
+
+// Copies and splits the key path of PUT and DEL; when it is too long or its root is not
+// known, hands back nil (printing the root message with the root text) and answers false.
+bool splitForHandler(const WCHAR* path, SplitPath& split, std::uint16_t rootMessage) noexcept {
+  if (!copyAndSplit(path, split)) {
+    ovedRetNil();
+    return false;
+  }
+  if (!split.root) {
+    recordNoRoot();
+    echoMessage(rootMessage, static_cast<const WCHAR*>(split.buffer));
+    ovedRetNil();
+    return false;
+  }
+  return true;
 }
 
 const WCHAR* afterFirstBackslash(const WCHAR* path) noexcept {
@@ -158,6 +175,7 @@ int regGet() {
   const WCHAR* valueName = args.valueName ? args.valueName : u"";
   SplitPath split;
   if (!copyAndSplit(args.path, split)) {
+    // Too long to open: said as a key that cannot be opened.
     echoMessage(130, afterFirstBackslash(args.path));
     ovedRetNil();
     return kFuncResult;
@@ -196,16 +214,7 @@ int regPut() {
   if (!readKeyArgs(true, args)) return reportError(19);
   const WCHAR* valueName = args.valueName ? args.valueName : u"";
   SplitPath split;
-  if (!copyAndSplit(args.path, split)) {
-    ovedRetNil();
-    return kFuncResult;
-  }
-  if (!split.root) {
-    recordNoRoot();
-    echoMessage(133, static_cast<const WCHAR*>(split.buffer));
-    ovedRetNil();
-    return kFuncResult;
-  }
+  if (!splitForHandler(args.path, split, 133)) return kFuncResult;
   bool written = false;
   const resbuf* data = args.data;
   if (!data) {
@@ -228,6 +237,7 @@ int regPut() {
   if (written) {
     ovedRetT();
   } else {
+    // The failed write's error was recorded right after it.
     ovedRetNil();
   }
   return kFuncResult;
@@ -237,16 +247,7 @@ int regDel() {
   KeyArgs args;
   if (!readKeyArgs(false, args)) return reportError(16);
   SplitPath split;
-  if (!copyAndSplit(args.path, split)) {
-    ovedRetNil();
-    return kFuncResult;
-  }
-  if (!split.root) {
-    recordNoRoot();
-    echoMessage(128, static_cast<const WCHAR*>(split.buffer));
-    ovedRetNil();
-    return kFuncResult;
-  }
+  if (!splitForHandler(args.path, split, 128)) return kFuncResult;
   return answerSuccess(deleteKeyOrValue(split.root, split.keyPath, args.valueName));
 }
 
