@@ -21,34 +21,6 @@
 
 namespace vext {
 
-TextChain::~TextChain() {
-  if (head_) ovutRelRb(head_);
-}
-
-bool TextChain::append(const WCHAR* text) noexcept {
-  resbuf* node = ovutNewRb(kResText);
-  if (!node) return false;
-  node->value.text = ovutDupText(text ? text : u"");
-  if (!node->value.text) {
-    ovutRelRb(node);
-    return false;
-  }
-  node->next = nullptr;
-  if (tail_) {
-    tail_->next = node;
-  } else {
-    head_ = node;
-  }
-  tail_ = node;
-  return true;
-}
-
-resbuf* TextChain::release() noexcept {
-  resbuf* chain = head_;
-  head_ = tail_ = nullptr;
-  return chain;
-}
-
 namespace {
 
 constexpr bool startsWithDriveRoot(const WCHAR* p) noexcept {
@@ -70,7 +42,7 @@ using Ancestors = std::vector<ovwin::FileIdentity>;
 // pattern is matched exactly as the system's search matches it, so this lists what a
 // search of the pattern followed by a search of "*.*" would, reading each folder once.
 void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
-          TextChain& names, bool recursive, Ancestors& ancestors) noexcept {
+          VextRbTextChain& names, bool recursive, Ancestors& ancestors) noexcept {
   std::unique_ptr<Level> level(new (std::nothrow) Level);
   if (!level) return;
 
@@ -142,8 +114,8 @@ void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root)
   }
 }
 
-void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, TextChain& names,
-                bool recursive) noexcept {
+void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
+                VextRbTextChain& names, bool recursive) noexcept {
   Ancestors ancestors;
   ovwin::FileIdentity top;
   if (recursive && ovwin::fileIdentity(folder && folder[0] ? folder : u".", top)) {
@@ -179,7 +151,7 @@ int fileDir() {
     try {
       const std::u16string folder = folderPart(searchPath);
       const std::u16string name = namePart(searchPath);
-      TextChain names;
+      VextRbTextChain names;
       listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), names, recursive);
       list.append(names.release());
     } catch (...) {

@@ -4,27 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/result_list.h"
 #include "ov/resbuf.h"
 #include "ovwin/file.h"
 
 namespace vext {
-
-// A chain of text nodes built front to back; it releases what it holds unless taken.
-class TextChain {
- public:
-  TextChain() noexcept = default;
-  ~TextChain();
-  TextChain(const TextChain&) = delete;
-  TextChain& operator=(const TextChain&) = delete;
-
-  // False (chain unchanged) when the node cannot be made.
-  bool append(const WCHAR* text) noexcept;
-  resbuf* release() noexcept;
-
- private:
-  resbuf* head_ = nullptr;
-  resbuf* tail_ = nullptr;
-};
 
 // The search path of a pattern and a root folder (absent: none): joined, then
 // completed with the current folder when it is relative, or with the current drive when it
@@ -37,7 +21,7 @@ void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root)
 // each subfolder. Names beginning with a dot are never listed nor entered; a folder already
 // on the way down from the first one (a link back to an ancestor) is listed but not entered
 // again; a path that would pass 1023 characters is neither listed nor entered.
-void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, TextChain& names,
-                bool recursive) noexcept;
+void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
+                VextRbTextChain& names, bool recursive) noexcept;
 
 }  // namespace vext

@@ -5,8 +5,42 @@
 
 namespace vext {
 
+namespace {
+
+// A text node holding a copy of the text, freed with the chain; null when none can be had.
+resbuf* newTextNode(const WCHAR* text) noexcept {
+  resbuf* node = ovutNewRb(kResText);
+  if (!node) return nullptr;
+  node->value.text = ovutDupText(text ? text : u"");
+  if (!node->value.text) {
+    ovutRelRb(node);
+    return nullptr;
+  }
+  return node;
+}
+
+}  // namespace
+
 VextRbChain::~VextRbChain() {
   if (head_) ovutRelRb(head_);
+}
+
+bool VextRbTextChain::append(const WCHAR* text) noexcept {
+  resbuf* node = newTextNode(text);
+  if (!node) return false;
+  if (tail_) {
+    tail_->next = node;
+  } else {
+    head_ = node;
+  }
+  tail_ = node;
+  return true;
+}
+
+resbuf* VextRbTextChain::release() noexcept {
+  resbuf* chain = head_;
+  head_ = tail_ = nullptr;
+  return chain;
 }
 
 VextRbList::VextRbList() noexcept {
@@ -51,13 +85,8 @@ void VextRbList::append(resbuf* chain) noexcept {
 }
 
 bool VextRbList::appendText(const WCHAR* text) noexcept {
-  resbuf* node = ovutNewRb(kResText);
+  resbuf* node = newTextNode(text);
   if (!node) return false;
-  node->value.text = ovutDupText(text ? text : u"");
-  if (!node->value.text) {
-    ovutRelRb(node);
-    return false;
-  }
   append(node);
   return true;
 }

@@ -21,6 +21,19 @@ class VextRbChain {
   resbuf* head_ = nullptr;
 };
 
+// A chain of text nodes built front to back in constant time per text, for a list of many
+// names: the texts are collected here and handed to a VextRbList in one append.
+class VextRbTextChain : public VextRbChain {
+ public:
+  // False (chain unchanged) when the node cannot be made.
+  bool append(const WCHAR* text) noexcept;
+  // Gives the chain away; the holder is empty afterwards.
+  resbuf* release() noexcept;
+
+ private:
+  resbuf* tail_ = nullptr;
+};
+
 class VextRbList : public VextRbChain {
  public:
   // Makes the list-begin and list-end nodes; when either cannot be made the chain is absent.

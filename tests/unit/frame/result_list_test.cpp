@@ -51,6 +51,19 @@ TEST(ResultList, AppendedChainGoesInWholeBeforeTheEnd) {
   EXPECT_EQ(list.elementAt(4)->value.int16, 3);
 }
 
+TEST(ResultList, TextChainGoesIntoAListInOneAppend) {
+  vext::VextRbList list;
+  {
+    vext::VextRbTextChain names;
+    for (const char16_t* n : {u"x", u"y", u"z"}) ASSERT_TRUE(names.append(n));
+    list.append(names.release());
+    EXPECT_EQ(names.head(), nullptr);  // given away: nothing is released twice
+  }
+  EXPECT_EQ(types(list.head()),
+            (std::vector<int>{kResListBegin, kResText, kResText, kResText, kResListEnd}));
+  EXPECT_EQ(std::u16string(list.elementAt(3)->value.text), u"z");
+}
+
 // A list whose markers could not be made holds its items alone, in the order appended.
 class MarkerlessList : public vext::VextRbList {
  public:
