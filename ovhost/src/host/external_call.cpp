@@ -14,11 +14,13 @@ namespace {
 class CallScope {
  public:
   CallScope(HostState& host, CallFrame& frame, LoadedModule& module)
-      : host_(host), frame_(frame), previousModule_(host.currentModule) {
+      : host_(host), frame_(frame), module_(module), previousModule_(host.currentModule) {
     host.calls.push_back(&frame);
     host.currentModule = &module;
+    ++module.activeCalls;
   }
   ~CallScope() {
+    --module_.activeCalls;
     host_.calls.pop_back();
     host_.currentModule = previousModule_;
     ovutRelRb(frame_.args);
@@ -29,6 +31,7 @@ class CallScope {
  private:
   HostState& host_;
   CallFrame& frame_;
+  LoadedModule& module_;
   LoadedModule* previousModule_;
 };
 

@@ -80,7 +80,9 @@ void HostState::print(std::u16string_view text) {
 std::int32_t HostState::send(LoadedModule& module, std::int32_t message) {
   LoadedModule* previous = currentModule;
   currentModule = &module;
+  ++module.activeCalls;
   const std::int32_t result = module.entry(message, &module);
+  --module.activeCalls;
   currentModule = previous;
   return result;
 }
@@ -177,11 +179,9 @@ bool Host::unloadModule(std::u16string_view name, std::u16string* error) {
     if (error) *error = u"no such module is loaded";
     return false;
   }
-  for (const auto& doc : h.documents) {
-    if (doc->evaluating > 0) {
-      if (error) *error = u"a document's LISP is running";
-      return false;
-    }
+  if (m->activeCalls > 0) {
+    if (error) *error = u"the module's own code is running";
+    return false;
   }
   for (const auto& doc : h.documents) {
     ActiveDocumentScope active(h, doc.get());

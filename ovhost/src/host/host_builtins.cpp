@@ -118,14 +118,9 @@ Value moduleLoad(Interp& interp, std::span<const Value> args, void* context) {
 Value moduleUnload(Interp& interp, std::span<const Value> args, void* context) {
   HostState& h = hostOf(context);
   arity(interp, args, 1, 1);
-  // Unloading waits for no LISP to run; the caller's own evaluation counts.
   std::u16string why;
-  Document* caller = h.active;
-  const int depth = caller ? caller->evaluating : 0;
-  if (caller) caller->evaluating = 0;
-  const bool ok = h.owner->unloadModule(textArg(interp, args[0]), &why);
-  if (caller) caller->evaluating = depth;
-  if (!ok) interp.raise(u"ovhost:module-unload: " + why);
+  if (!h.owner->unloadModule(textArg(interp, args[0]), &why))
+    interp.raise(u"ovhost:module-unload: " + why);
   return interp.t();
 }
 

@@ -29,6 +29,9 @@ struct LoadedModule {
   OvApiVersionFn version = nullptr;
   bool unlocked = false;
   bool documentAware = false;
+  // Calls into the module's code now on the stack (messages and handlers): while there are
+  // any, the module cannot be unloaded, since its code would return into freed memory.
+  int activeCalls = 0;
 };
 
 // A module's LISP function in one document: what the interpreter calls.
