@@ -293,11 +293,8 @@ LSTATUS HiveStore::readValue(KeyId key, std::u16string_view name, StoredValue& v
   return exists ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
 }
 
-LSTATUS HiveStore::writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
-                              std::size_t size) {
-  if (size > static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))) {
-    return ERROR_INVALID_PARAMETER;
-  }
+template <class Change>
+LSTATUS HiveStore::changeKey(KeyId key, Change&& change) {
   LSTATUS st = begin();
   if (st != ERROR_SUCCESS) return st;
   bool exists = false;
@@ -305,52 +302,41 @@ LSTATUS HiveStore::writeValue(KeyId key, std::u16string_view name, DWORD type, c
     rollback();
     return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
   }
-  {
-    StatementUse q(statement(kWriteValue));
-    if (!q.get()) {
-      st = statusFromSqlite(sqlite3_errcode(db_));
-    } else {
-      static const BYTE kEmpty = 0;
-      sqlite3_bind_int64(q.get(), 1, key);
-      bindText(q.get(), 2, name);
-      bindFolded(q.get(), 3, foldName(name));
-      sqlite3_bind_int64(q.get(), 4, type);
-      sqlite3_bind_blob(q.get(), 5, size ? data : &kEmpty, static_cast<int>(size),
-                        SQLITE_TRANSIENT);
-      st = statusFromSqlite(sqlite3_step(q.get()));
-    }
-  }
-  if (st != ERROR_SUCCESS) {
+  if ((st = change()) != ERROR_SUCCESS) {
     rollback();
     return st;
   }
   return commit();
 }
 
+LSTATUS HiveStore::writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+                              std::size_t size) {
+  if (size > static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  return changeKey(key, [&]() -> LSTATUS {
+    StatementUse q(statement(kWriteValue));
+    if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+    static const BYTE kEmpty = 0;
+    sqlite3_bind_int64(q.get(), 1, key);
+    bindText(q.get(), 2, name);
+    bindFolded(q.get(), 3, foldName(name));
+    sqlite3_bind_int64(q.get(), 4, type);
+    sqlite3_bind_blob(q.get(), 5, size ? data : &kEmpty, static_cast<int>(size), SQLITE_TRANSIENT);
+    return statusFromSqlite(sqlite3_step(q.get()));
+  });
+}
+
 LSTATUS HiveStore::deleteValue(KeyId key, std::u16string_view name) {
-  LSTATUS st = begin();
-  if (st != ERROR_SUCCESS) return st;
-  bool exists = false;
-  if ((st = keyExists(key, exists)) != ERROR_SUCCESS || !exists) {
-    rollback();
-    return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
-  }
-  {
+  return changeKey(key, [&]() -> LSTATUS {
     StatementUse q(statement(kDeleteValue));
-    if (!q.get()) {
-      st = statusFromSqlite(sqlite3_errcode(db_));
-    } else {
-      sqlite3_bind_int64(q.get(), 1, key);
-      bindFolded(q.get(), 2, foldName(name));
-      st = statusFromSqlite(sqlite3_step(q.get()));
-      if (st == ERROR_SUCCESS && sqlite3_changes(db_) == 0) st = ERROR_FILE_NOT_FOUND;
-    }
-  }
-  if (st != ERROR_SUCCESS) {
-    rollback();
+    if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+    sqlite3_bind_int64(q.get(), 1, key);
+    bindFolded(q.get(), 2, foldName(name));
+    const LSTATUS st = statusFromSqlite(sqlite3_step(q.get()));
+    if (st == ERROR_SUCCESS && sqlite3_changes(db_) == 0) return ERROR_FILE_NOT_FOUND;
     return st;
-  }
-  return commit();
+  });
 }
 
 LSTATUS HiveStore::deleteKey(KeyId from, const std::vector<std::u16string>& parts) {

@@ -75,6 +75,11 @@ class HiveStore {
   LSTATUS findChild(KeyId parent, std::u16string_view name, KeyId& child, bool& found);
   LSTATUS walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
   LSTATUS begin();
+  // One transaction on an existing key: change runs inside it and answers a status; the
+  // transaction commits on success and is rolled back otherwise (ERROR_KEY_DELETED when the
+  // key is gone).
+  template <class Change>
+  LSTATUS changeKey(KeyId key, Change&& change);
   // WAL mode and the schema; the SQLite result code.
   int initialise() noexcept;
   LSTATUS commit();

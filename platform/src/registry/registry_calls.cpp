@@ -65,6 +65,15 @@ LSTATUS locate(const KeyRef& ref, LPCWSTR subKey, KeyId& id) {
   return ref.store->findKey(ref.id, joined(ref, parts), id);
 }
 
+// The key a value is set in or deleted from: an open handle with the right to set values,
+// in a hive that may be written.
+LSTATUS resolveForValueChange(HKEY key, KeyRef& ref) {
+  if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) return st;
+  if (!(ref.rights & KEY_SET_VALUE) || !ovwin::registry::hiveWritable(ref.hive))
+    return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
 bool isStringType(DWORD type) {
   return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
@@ -306,12 +315,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD ty
     const std::u16string_view name = ovwin::wideView(valueName);
     if (name.size() > kMaxValueNameLength) return finish(ERROR_INVALID_PARAMETER);
     KeyRef ref;
-    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
-      return finish(st);
-    }
-    if (!(ref.rights & KEY_SET_VALUE) || !ovwin::registry::hiveWritable(ref.hive)) {
-      return finish(ERROR_ACCESS_DENIED);
-    }
+    if (LSTATUS st = resolveForValueChange(key, ref); st != ERROR_SUCCESS) return finish(st);
     // The data is stored exactly as given: a text without its terminator is terminated when
     // it is read, never by looking past the size the caller gave.
     std::lock_guard<std::mutex> lock(ref.store->mutex());
@@ -326,12 +330,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD ty
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) noexcept {
   try {
     KeyRef ref;
-    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
-      return finish(st);
-    }
-    if (!(ref.rights & KEY_SET_VALUE) || !ovwin::registry::hiveWritable(ref.hive)) {
-      return finish(ERROR_ACCESS_DENIED);
-    }
+    if (LSTATUS st = resolveForValueChange(key, ref); st != ERROR_SUCCESS) return finish(st);
     std::lock_guard<std::mutex> lock(ref.store->mutex());
     KeyId id = 0;
     if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
