@@ -10,7 +10,7 @@ namespace ovhost {
 namespace {
 
 // LISP values of system variables, and back.
-lisp::Value sysvarToLisp(lisp::Interp&, const SysvarValue& v) {
+lisp::Value sysvarToLisp(const SysvarValue& v) {
   switch (v.kind) {
     case SysvarValue::Kind::Short:
       return lisp::Value::integer(v.integer);
@@ -93,18 +93,16 @@ void Document::write(std::u16string_view text) {
 }
 
 bool Document::getSysvar(std::u16string_view name, lisp::Value& value) {
-  ActiveDocumentScope active(host_, this);
   SysvarValue v;
-  if (!readSysvar(host_, name, v)) return false;
-  value = sysvarToLisp(*interp_, v);
+  if (!readSysvar(host_, this, name, v)) return false;
+  value = sysvarToLisp(v);
   return true;
 }
 
 std::u16string Document::setSysvar(std::u16string_view name, const lisp::Value& value) {
-  ActiveDocumentScope active(host_, this);
   SysvarValue v;
   if (!lispToSysvar(value, v)) return u"this kind of value cannot be set";
-  return writeSysvar(host_, name, std::move(v));
+  return writeSysvar(host_, this, name, std::move(v));
 }
 
 void Document::beforeTopLevel(lisp::Interp& interp) {

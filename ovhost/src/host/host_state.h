@@ -225,10 +225,11 @@ class EvaluatingScope {
   Document& doc_;
 };
 
-// A system variable of the active document or the session; false when unknown.
-bool readSysvar(HostState& host, std::u16string_view name, SysvarValue& value);
+// A system variable of a document (null: none open) or the session; false when unknown.
+bool readSysvar(HostState& host, Document* doc, std::u16string_view name, SysvarValue& value);
 // Sets one; an empty answer on success, else the reason it was refused.
-std::u16string writeSysvar(HostState& host, std::u16string_view name, SysvarValue value);
+std::u16string writeSysvar(HostState& host, Document* doc, std::u16string_view name,
+                           SysvarValue value);
 
 // Evaluates text at the top level of a document, which is active meanwhile.
 EvalOutcome evalInDocument(HostState& host, Document& doc, std::u16string_view text,

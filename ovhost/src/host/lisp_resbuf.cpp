@@ -33,8 +33,7 @@ void append(resbuf**& link, resbuf* node) {
   link = &node->next;
 }
 
-}  // namespace
-
+// One value as the nodes it becomes, appended at *link (which moves on).
 void appendValueNodes(const Value& v, resbuf**& link) {
   switch (v.type()) {
     case Type::Nil:
@@ -104,6 +103,8 @@ void appendValueNodes(const Value& v, resbuf**& link) {
       return;
   }
 }
+
+}  // namespace
 
 resbuf* argumentsToChain(std::span<const Value> args) {
   resbuf* head = nullptr;

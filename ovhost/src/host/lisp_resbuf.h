@@ -16,9 +16,6 @@ namespace ovhost {
 // arguments; the caller releases the chain with ovutRelRb. Throws std::bad_alloc.
 resbuf* argumentsToChain(std::span<const lisp::Value> args);
 
-// One value as the nodes it becomes, appended at *link (which moves on).
-void appendValueNodes(const lisp::Value& v, resbuf**& link);
-
 // A chain as the value ovedRetList answers: one framed list is that list, otherwise the
 // nodes' values form a list. Points become lists of reals, T and nil themselves; a
 // kResDottedPair makes the next value the list's tail. Drawing-data nodes (type codes below

@@ -7,35 +7,36 @@ namespace ovhost {
 
 namespace {
 
-// The store that holds a variable: the active drawing's, or the session's.
-SysvarStore* storeFor(HostState& h, const SysvarDef& def) {
+// The store that holds a variable: the drawing's, or the session's.
+SysvarStore* storeFor(HostState& h, Document* doc, const SysvarDef& def) {
   if (!def.perDrawing) return &h.sessionVars;
-  return h.active ? &h.active->drawingVariables() : nullptr;
+  return doc ? &doc->drawingVariables() : nullptr;
 }
 
 }  // namespace
 
-bool readSysvar(HostState& h, std::u16string_view name, SysvarValue& value) {
+bool readSysvar(HostState& h, Document* doc, std::u16string_view name, SysvarValue& value) {
   const SysvarDef* def = findSysvar(name);
   if (!def) return false;
   if (std::u16string_view(def->name) == u"DWGNAME") {
-    if (!h.active) return false;
+    if (!doc) return false;
     value.kind = SysvarValue::Kind::Text;
-    value.text = h.active->name();
+    value.text = doc->name();
     return true;
   }
-  SysvarStore* store = storeFor(h, *def);
+  SysvarStore* store = storeFor(h, doc, *def);
   if (!store) return false;
   value = store->get(*def);
   return true;
 }
 
-std::u16string writeSysvar(HostState& h, std::u16string_view name, SysvarValue value) {
+std::u16string writeSysvar(HostState& h, Document* doc, std::u16string_view name,
+                           SysvarValue value) {
   const SysvarDef* def = findSysvar(name);
   if (!def) return u"unknown variable";
   if (def->readOnly) return u"the variable is read-only";
   if (std::u16string why = checkSysvarValue(*def, value); !why.empty()) return why;
-  SysvarStore* store = storeFor(h, *def);
+  SysvarStore* store = storeFor(h, doc, *def);
   if (!store) return u"no drawing is open";
   store->set(*def, std::move(value));
   return {};
@@ -48,7 +49,7 @@ OV_HOST_API int ovedGetVar(const WCHAR* name, resbuf* result) noexcept {
   if (!h || !name || !result) return kStatusError;
   try {
     ovhost::SysvarValue value;
-    if (!ovhost::readSysvar(*h, name, value)) return kStatusError;
+    if (!ovhost::readSysvar(*h, h->active, name, value)) return kStatusError;
     result->next = nullptr;
     return ovhost::sysvarToResbuf(value, *result) ? kStatusNormal : kStatusError;
   } catch (...) {
@@ -62,7 +63,8 @@ OV_HOST_API int ovedSetVar(const WCHAR* name, const resbuf* value) noexcept {
   try {
     ovhost::SysvarValue v;
     if (!ovhost::resbufToSysvar(*value, v)) return kStatusError;
-    return ovhost::writeSysvar(*h, name, std::move(v)).empty() ? kStatusNormal : kStatusError;
+    return ovhost::writeSysvar(*h, h->active, name, std::move(v)).empty() ? kStatusNormal
+                                                                          : kStatusError;
   } catch (...) {
     return kStatusError;
   }

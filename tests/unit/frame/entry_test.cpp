@@ -150,6 +150,7 @@ TEST(HostWindow, MainWindowIsTheDesktopsAndCanComeToTheFront) {
   const HWND main = lpsw_orvnMainWnd();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main, ovwin::desktop::mainWindow());
+  EXPECT_TRUE(SetForegroundWindow(main));
 }
 
 }  // namespace
