@@ -93,6 +93,7 @@ Host::Host(HostOptions options) : state_(std::make_unique<HostState>(options)) {
 }
 
 Host::~Host() {
+  state_->closing = true;
   // Documents close first, so each module sees every document's close message.
   while (!state_->documents.empty())
     closeDocument(state_->documents.back()->id());
@@ -177,6 +178,10 @@ bool Host::unloadModule(std::u16string_view name, std::u16string* error) {
   LoadedModule* m = h.findModule(name);
   if (!m) {
     if (error) *error = u"no such module is loaded";
+    return false;
+  }
+  if (!m->unlocked && !h.closing) {
+    if (error) *error = u"the module has not allowed the host to unload it";
     return false;
   }
   if (m->activeCalls > 0) {

@@ -27,7 +27,7 @@ struct LoadedModule {
   HMODULE library = nullptr;  // null for a module linked into the program
   OvEntryPointFn entry = nullptr;
   OvApiVersionFn version = nullptr;
-  bool unlocked = false;
+  bool unlocked = false;  // ovrxUnlockApplication: the host may unload it before it ends
   bool documentAware = false;
   // Calls into the module's code now on the stack (messages and handlers): while there are
   // any, the module cannot be unloaded, since its code would return into freed memory.
@@ -161,6 +161,7 @@ struct HostState {
 
   HostOptions options;
   Host* owner = nullptr;
+  bool closing = false;  // the host is ending: every module goes, locked or not
   std::vector<std::unique_ptr<LoadedModule>> modules;
   std::vector<std::unique_ptr<Document>> documents;
   Document* active = nullptr;

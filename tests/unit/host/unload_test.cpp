@@ -39,7 +39,8 @@ int answer() {
   return kFuncResult;
 }
 
-std::int32_t entry(std::int32_t message, void*) {
+std::int32_t entry(std::int32_t message, void* appId) {
+  if (message == kEntryInitModule) ovrxUnlockApplication(appId);
   if (message == kEntryLoadDocument) {
     if (ovedDefun(u"UNLOAD-ME", 0) == kStatusNormal) ovedRegFunc(unloadMe, 0);
     if (ovedDefun(u"ANSWER", 1) == kStatusNormal) ovedRegFunc(answer, 1);
@@ -65,6 +66,20 @@ TEST(Unload, RefusedFromTheModulesOwnCodeAllowedFromAScript) {
   ASSERT_TRUE(r.ok) << ovwin::toUtf8(r.error);
   EXPECT_EQ(r.value, u"(nil T)");
   EXPECT_TRUE(host.modules().empty());
+}
+
+std::int32_t lockedEntry(std::int32_t, void*) {
+  return kEntryOk;
+}
+
+TEST(Unload, AModuleThatNeverUnlockedItselfStaysUntilTheHostEnds) {
+  ovhost::Host host(ovhost::HostOptions{false});
+  host.openDocument(u"A.dwg");
+  ASSERT_TRUE(host.loadLinkedModule(u"locked", lockedEntry, version));
+  std::u16string why;
+  EXPECT_FALSE(host.unloadModule(u"locked", &why));
+  EXPECT_EQ(ovwin::toUtf8(why), "the module has not allowed the host to unload it");
+  EXPECT_EQ(host.modules().size(), 1u);
 }
 
 }  // namespace
