@@ -55,7 +55,8 @@ TEST(ResultList, TextChainGoesIntoAListInOneAppend) {
   vext::VextRbList list;
   {
     vext::VextRbTextChain names;
-    for (const char16_t* n : {u"x", u"y", u"z"}) ASSERT_TRUE(names.append(n));
+    for (const char16_t* n : {u"x", u"y", u"z"})
+      ASSERT_TRUE(names.append(n));
     list.append(names.release());
     EXPECT_EQ(names.head(), nullptr);  // given away: nothing is released twice
   }
