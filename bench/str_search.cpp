@@ -14,28 +14,11 @@
 #include "string/find_text.h"
 #include "string/pattern.h"
 #include "string/replace.h"
+#include "texts.h"
 
 namespace {
 
 constexpr std::size_t kTextLength = 16000;
-
-// Words of lower-case letters and spaces, the same on every run.
-std::u16string makeText(std::size_t length) {
-  std::u16string text;
-  std::uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7FFF;
-  };
-  while (text.size() < length) {
-    const std::size_t word = 2 + next() % 8;
-    for (std::size_t i = 0; i < word; ++i)
-      text.push_back(static_cast<char16_t>(u'a' + next() % 26));
-    text.push_back(u' ');
-  }
-  text.resize(length);
-  return text;
-}
 
 std::string narrow(const std::u16string& s) {
   return std::string(s.begin(), s.end());
@@ -79,7 +62,7 @@ int main() {
   std::printf("text of %zu characters\n\n", kTextLength);
 
   // Plain find: a needle near the end.
-  std::u16string text = makeText(kTextLength);
+  std::u16string text = bench::makeText(kTextLength);
   text.replace(15000, 6, u"needle");
   ratio("plain find (findText)", timeOf([&] { sink = vext::findText(text, u"needle", false); }),
         timeOf([&] { sink = text.find(u"needle"); }), "std::u16string::find");
@@ -109,7 +92,7 @@ int main() {
         timeOf([&] { sink = handReplace(u"ab", u"xyz").size(); }), "hand-written loop");
 
   // Pattern find against std::regex, the match near the end.
-  std::u16string numbers = makeText(kTextLength);
+  std::u16string numbers = bench::makeText(kTextLength);
   numbers.replace(15500, 7, u"12.3456");
   struct Equivalent {
     const char16_t* ours;

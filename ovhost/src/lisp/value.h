@@ -15,12 +15,13 @@ namespace ovhost::lisp {
 
 class Interp;
 
+// The types that own a heap object come after Sym, so that owning is one comparison.
 enum class Type : std::uint8_t {
   Nil,
   Int,
   Real,
-  Str,
   Sym,
+  Str,
   Cons,
   Subr,        // built-in function
   Usubr,       // function defined in LISP (defun, lambda)
@@ -136,9 +137,7 @@ class Value {
   bool eq(const Value& other) const noexcept;
 
  private:
-  bool owns() const noexcept {
-    return type_ != Type::Nil && type_ != Type::Int && type_ != Type::Real && type_ != Type::Sym;
-  }
+  bool owns() const noexcept { return type_ > Type::Sym; }
   Type type_;
   union {
     std::uint64_t bits_;
