@@ -77,6 +77,16 @@ inline void paired(const char* figure, const char* peer, int rounds,
   report(figure, peer, ours, theirs);
 }
 
+// In a child process: runs the program with its arguments; never returns.
+[[noreturn]] inline void execute(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  std::_Exit(127);
+}
+
 // A helper process that reads one request a line on its standard input and answers each with
 // one line: the seconds that the request's work took, timed inside the helper.
 class PeerProcess {
@@ -91,12 +101,7 @@ class PeerProcess {
       ::dup2(fromChild[1], 1);
       ::close(toChild[1]);
       ::close(fromChild[0]);
-      std::vector<char*> args;
-      for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execvp(args[0], args.data());
-      std::_Exit(127);
+      execute(argv);
     }
     ::close(toChild[0]);
     ::close(fromChild[1]);

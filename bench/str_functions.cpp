@@ -3,7 +3,8 @@
 // beside the module's own function called in process, against a peer doing the same work:
 //   - VEXT-STR-FIND plain on 16 000 and 1 000 000 characters, against std::u16string::find;
 //   - VEXT-STR-FIND ignoring case on 16 000 characters, against lowering a copy of the text
-//     (std::towlower) and std::u16string::find of the lowered text to find;
+//     (ASCII in place, std::towlower beyond) and std::u16string::find of the lowered text
+//     to find;
 //   - VEXT-STR-REPLACE "e" -> "E" on 1 000 000 characters, against Python's str.replace and
 //     re.sub (Debian's /usr/bin/python3);
 //   - VEXT-STR-COLLATE with case of two words, against PyICU's compare with the en_US
@@ -75,10 +76,16 @@ class LispSide {
   ovhost::Host host_;
 };
 
+// A lowered copy as a C++ programmer writes one: ASCII in place, std::towlower beyond.
 std::u16string lowered(const std::u16string& text) {
   std::u16string out(text);
-  for (char16_t& c : out)
-    c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+  for (char16_t& c : out) {
+    if (c < 0x80) {
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    } else {
+      c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+    }
+  }
   return out;
 }
 

@@ -148,10 +148,21 @@ class Value {
   };
 };
 
+// A text; never changed once made.
 class StrObj final : public Object {
  public:
   explicit StrObj(std::u16string t) : Object(Type::Str), text(std::move(t)) {}
+  // The length up to the first NUL, which is all that a terminated copy of the text holds:
+  // measured on first use and kept, for the texts handed to modules.
+  std::size_t terminatedLength() const noexcept {
+    if (terminated_ == kUnmeasured) terminated_ = std::u16string_view(text).find(u'\0');
+    return terminated_ == std::u16string_view::npos ? text.size() : terminated_;
+  }
   std::u16string text;
+
+ private:
+  static constexpr std::size_t kUnmeasured = std::u16string_view::npos - 1;
+  mutable std::size_t terminated_ = kUnmeasured;
 };
 
 class ConsObj final : public Object {

@@ -19,36 +19,52 @@ struct CollatorClose {
 };
 using CollatorPtr = std::unique_ptr<UCollator, CollatorClose>;
 
-// The locale that collation follows, as an ICU locale id; empty for code-unit order.
-std::string collationLocale() {
+// The value of the first of the POSIX locale variables that is set and not empty: the one
+// that collation follows; null when none is.
+const char* localeVariable() noexcept {
   for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (!value || !*value) continue;
-    std::string name(value);
-    name = name.substr(0, name.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX") return {};
-    return name;
+    if (value && *value) return value;
   }
-  return {};
+  return nullptr;
 }
 
-// The collator of the current locale, or null for code-unit order (also when ICU cannot
-// open one).
+// The collator of a locale variable's value, or null for code-unit order (the C and POSIX
+// locales, and a locale that ICU cannot open).
+const UCollator* collatorOf(const char* value) {
+  std::string name(value);
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name.empty() || name == "C" || name == "POSIX") return nullptr;
+  static std::mutex lock;
+  static std::map<std::string, CollatorPtr> collators;
+  std::lock_guard<std::mutex> guard(lock);
+  auto found = collators.find(name);
+  if (found == collators.end()) {
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorPtr opened(ucol_open(name.c_str(), &status));
+    if (U_FAILURE(status)) opened.reset();
+    found = collators.emplace(name, std::move(opened)).first;
+  }
+  return found->second.get();
+}
+
+// The collator of the current locale. Each thread remembers the variable's value it saw
+// last and the collator that value chose, so that while the environment stays as it is a
+// call costs the look-up of the variables and one comparison.
 const UCollator* currentCollator() noexcept {
+  const char* value = localeVariable();
+  if (!value) return nullptr;
+  thread_local std::string seen;
+  thread_local const UCollator* chosen = nullptr;
+  thread_local bool known = false;
+  if (known && seen == value) return chosen;
   try {
-    const std::string locale = collationLocale();
-    if (locale.empty()) return nullptr;
-    static std::mutex lock;
-    static std::map<std::string, CollatorPtr> collators;
-    std::lock_guard<std::mutex> guard(lock);
-    auto found = collators.find(locale);
-    if (found == collators.end()) {
-      UErrorCode status = U_ZERO_ERROR;
-      CollatorPtr opened(ucol_open(locale.c_str(), &status));
-      if (U_FAILURE(status)) opened.reset();
-      found = collators.emplace(locale, std::move(opened)).first;
-    }
-    return found->second.get();
+    const UCollator* collator = collatorOf(value);
+    known = false;
+    seen = value;
+    chosen = collator;
+    known = true;
+    return collator;
   } catch (...) {
     return nullptr;
   }
