@@ -3,6 +3,8 @@
 // is. Every piece is measured against the limit before it is added.
 #include "string/replace.h"
 
+#include <algorithm>
+
 #include "ovwin/crt.h"
 #include "ovwin/text.h"
 #include "string/find_text.h"
@@ -60,9 +62,9 @@ bool replacePlain(std::u16string& out, std::u16string_view what, std::u16string_
   }
   std::size_t pos = 0;
   for (std::int32_t done = 0; count == 0 || done < count; ++done) {
-    std::size_t at = ignoreCase ? findText(all.substr(pos), what, true) : all.find(what, pos);
-    if (at == kTextNotFound) break;
-    if (ignoreCase) at += pos;
+    const std::size_t found = findText(all.substr(pos), what, ignoreCase);
+    if (found == kTextNotFound) break;
+    const std::size_t at = pos + found;
     if (!add(out, all.substr(pos, at - pos), limit) || !add(out, with, limit)) return false;
     pos = at + what.size();
   }
@@ -101,6 +103,7 @@ bool replaceInto(std::u16string& out, std::u16string_view findWhat, std::u16stri
                  std::u16string_view text, bool ignoreCase, bool patternMode, std::int32_t count,
                  std::size_t limit) {
   out.clear();
+  out.reserve(std::min(text.size(), limit));
   if (findWhat.empty()) return add(out, text, limit);
   if (!patternMode) return replacePlain(out, findWhat, replacement, text, ignoreCase, count, limit);
   if (compilePattern(std::u16string(findWhat).c_str()) != 0) return add(out, text, limit);
