@@ -14,7 +14,7 @@ namespace {
 class CallScope {
  public:
   CallScope(HostState& host, CallFrame& frame, LoadedModule& module)
-      : host_(host), frame_(frame), module_(module), previousModule_(host.currentModule) {
+      : host_(host), module_(module), previousModule_(host.currentModule) {
     host.calls.push_back(&frame);
     host.currentModule = &module;
     ++module.activeCalls;
@@ -29,7 +29,6 @@ class CallScope {
 
  private:
   HostState& host_;
-  CallFrame& frame_;
   LoadedModule& module_;
   LoadedModule* previousModule_;
 };
