@@ -199,8 +199,12 @@ RECT screenRect() noexcept;
 // "terminal"), else the terminal driver when standard input is a terminal.
 DriverKind driverKind() noexcept;
 
-// Replaces the driver, and clears what it recorded; for tests and for the host's options.
+// Replaces the driver, and clears what it recorded and the queued answers; for tests and
+// for the host's options.
 void useDriver(DriverKind kind) noexcept;
+// The same with a terminal driver that reads keys from one descriptor and writes to another
+// (a test's pseudo-terminal or pipes).
+void useTerminalDriver(int inFd, int outFd) noexcept;
 
 // The fixed handle of the host's main window.
 HWND mainWindow() noexcept;

@@ -124,18 +124,32 @@ DriverKind driverKind() noexcept {
   return driver ? driver->kind() : DriverKind::Scripted;
 }
 
+namespace {
+
+void replaceDriver(std::shared_ptr<detail::Driver> driver) noexcept {
+  detail::DesktopState* s = desktopState();
+  if (!s || !driver) return;
+  std::lock_guard lock(s->lock);
+  s->record.clear();
+  s->recordDropped = 0;
+  s->answers.clear();
+  s->driver = std::move(driver);
+}
+
+}  // namespace
+
 void useDriver(DriverKind kind) noexcept {
   try {
-    detail::DesktopState* s = desktopState();
-    if (!s) return;
-    auto driver = detail::makeDriver(kind);
-    std::lock_guard lock(s->lock);
-    s->record.clear();
-    s->recordDropped = 0;
-    s->answers.clear();
-    s->driver = std::move(driver);
+    replaceDriver(detail::makeDriver(kind));
   } catch (...) {
     // No memory for a new driver: the old one stays.
+  }
+}
+
+void useTerminalDriver(int inFd, int outFd) noexcept {
+  try {
+    replaceDriver(detail::makeTerminalDriver(inFd, outFd));
+  } catch (...) {
   }
 }
 

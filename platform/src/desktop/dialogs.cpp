@@ -219,8 +219,11 @@ void dialogKey(HWND dialog, int virtualKey) {
       return;
     }
     default:
-      if (const HWND focus = focusOf(dialog))
+      if (const HWND focus = focusOf(dialog)) {
         SendMessageW(focus, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 0);
+        // Backspace also arrives as its character, as the key's translation gives it.
+        if (virtualKey == VK_BACK) SendMessageW(focus, WM_CHAR, VK_BACK, 0);
+      }
       return;
   }
 }

@@ -81,8 +81,13 @@ CWnd* CWnd::FromHandle(HWND window) {
   if (CWnd* attached = FromHandlePermanent(window)) return attached;
   HandleMaps& m = maps();
   std::lock_guard guard(m.lock);
-  // Wrappers of windows that are gone are dropped here, so the table stays small.
-  std::erase_if(m.temporary, [](const auto& entry) { return !IsWindow(entry.first); });
+  // Wrappers of windows that are gone are dropped here, so the table stays small. A wrapper
+  // holds no window of its own: it lets go of the handle before it goes.
+  std::erase_if(m.temporary, [](const auto& entry) {
+    if (IsWindow(entry.first)) return false;
+    entry.second->m_hWnd = nullptr;
+    return true;
+  });
   auto& slot = m.temporary[window];
   if (!slot) {
     slot = std::make_unique<CWnd>();

@@ -26,8 +26,10 @@ constexpr std::size_t kLinesShown = 20;
 // The folder list shows this many folders; others are reached by name.
 constexpr std::size_t kFoldersShown = 40;
 
-std::string header(std::u16string_view caption) {
-  return "\n== " + displayText(caption) + " ==\n";
+// A caption on one line, cut to the screen's width.
+std::string header(std::u16string_view caption, std::size_t width) {
+  return "\n== " + ovwin::toUtf8(cutToColumns(ovwin::fromUtf8(displayText(caption)), width)) +
+         " ==\n";
 }
 
 // A text as lines that fit the terminal, at most kLinesShown of them.
@@ -110,7 +112,7 @@ class TerminalDriver final : public Driver {
   int messageBox(const MessageBoxView& box) override {
     Terminal::Input input(term_);
     const std::size_t width = static_cast<std::size_t>(std::max(term_.columns() - 2, 20));
-    std::string shown = header(box.caption) + block(box.text, width, iconMark(box.icon));
+    std::string shown = header(box.caption, width - 6) + block(box.text, width, iconMark(box.icon));
     std::string hint = "Enter: " + displayText(withoutMarker(box.buttons[box.defaultButton].label));
     if (box.escapeResult) hint += ", Esc: " + displayText(resultName(box, *box.escapeResult));
     term_.write(shown + hint + "\n");
@@ -180,7 +182,7 @@ class TerminalDriver final : public Driver {
     const auto view = viewOf(dialog);
     if (!view) return;
     const std::size_t width = static_cast<std::size_t>(std::max(term_.columns() - 2, 20));
-    std::string shown = header(view->text);
+    std::string shown = header(view->text, width - 6);
     std::string buttons;
     for (const WindowView& child : view->children) {
       if (child.className == u"Static" && !child.text.empty()) {
@@ -206,7 +208,7 @@ class TerminalDriver final : public Driver {
           dialogKey(dialog, VK_TAB);
           break;
         case Key::Kind::Backspace:
-          dialogChar(dialog, VK_BACK);
+          dialogKey(dialog, VK_BACK);
           break;
         case Key::Kind::Delete:
           dialogKey(dialog, VK_DELETE);
@@ -251,7 +253,7 @@ class TerminalDriver final : public Driver {
   bool browseForFolder(FolderBrowser& browser) override {
     Terminal::Input input(term_);
     const std::size_t width = static_cast<std::size_t>(std::max(term_.columns() - 2, 20));
-    term_.write(header(browser.caption()) + block(browser.prompt(), width));
+    term_.write(header(browser.caption(), width - 6) + block(browser.prompt(), width));
     for (;;) {
       const std::vector<FolderEntry> entries = browser.children();
       std::string list = "Folder: " + displayText(browser.selectionName()) + "\n";
@@ -295,9 +297,11 @@ class TerminalDriver final : public Driver {
 
   std::optional<std::u16string> chooseFile(const FileDialogRequest& request) override {
     Terminal::Input input(term_);
-    std::string shown =
-        header(request.title.empty() ? std::u16string(request.forWriting ? u"Save As" : u"Open")
-                                     : request.title);
+    const std::size_t width = static_cast<std::size_t>(std::max(term_.columns() - 8, 20));
+    const std::u16string title = request.title.empty()
+                                     ? std::u16string(request.forWriting ? u"Save As" : u"Open")
+                                     : request.title;
+    std::string shown = header(title, width);
     if (!request.extension.empty())
       shown += "Files of type: " + displayText(request.extension) + "\n";
     shown += "Enter chooses the name, Esc cancels.\n";

@@ -82,6 +82,21 @@ std::size_t columnsOf(std::u16string_view text) {
   return columns;
 }
 
+std::u16string cutToColumns(std::u16string_view text, std::size_t columns) {
+  if (columns == 0) return {};
+  std::size_t used = 0;
+  std::size_t fits = 0;  // units that fit with room left for the mark
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t units = 1;
+    const auto w = static_cast<std::size_t>(widthOf(codePointAt(text, i, units)));
+    if (used + w > columns) return std::u16string(text.substr(0, fits)) + u"\u2026";
+    used += w;
+    i += units;
+    if (used + 1 <= columns) fits = i;
+  }
+  return std::u16string(text);
+}
+
 Terminal::Terminal(int in, int out) noexcept
     : in_(in), out_(out), inTty_(::isatty(in) != 0), outTty_(::isatty(out) != 0) {}
 
@@ -245,15 +260,25 @@ void Terminal::drawEditLine(std::string_view prompt, std::u16string_view text, s
   const std::size_t room = static_cast<std::size_t>(std::max(columns() - 1, 10)) -
                            std::min<std::size_t>(promptColumns, 8);
   caret = std::min(caret, text.size());
-  // The shown part follows the caret, a third of the room ahead of it.
+  // The shown part follows the caret: it starts a third of the room before the caret when
+  // the caret went left of it, and moves on as far as the caret needs.
   if (caret < scroll_) scroll_ = caret > room / 3 ? caret - room / 3 : 0;
-  while (scroll_ < caret && columnsOf(text.substr(scroll_, caret - scroll_)) >= room)
-    ++scroll_;
+  scroll_ = std::min(scroll_, caret);
+  std::size_t before = columnsOf(text.substr(scroll_, caret - scroll_));
+  while (scroll_ < caret && before >= room) {
+    std::size_t units = 1;
+    before -= static_cast<std::size_t>(widthOf(codePointAt(text, scroll_, units)));
+    scroll_ += units;
+  }
   if (scroll_ > 0 && scroll_ < text.size() && isLow(text[scroll_])) ++scroll_;
   std::size_t end = scroll_;
-  while (end < text.size() && columnsOf(text.substr(scroll_, end - scroll_ + 1)) < room)
-    ++end;
-  if (end < text.size() && end > scroll_ && isHigh(text[end - 1])) --end;
+  for (std::size_t used = 0; end < text.size();) {
+    std::size_t units = 1;
+    const auto w = static_cast<std::size_t>(widthOf(codePointAt(text, end, units)));
+    if (used + w >= room) break;
+    used += w;
+    end += units;
+  }
   std::string line = "\r\x1b[2K" + std::string(prompt);
   if (scroll_ > 0) line += "\xE2\x80\xA6";  // more to the left
   auto part = [&](std::size_t from, std::size_t to) {
@@ -331,9 +356,8 @@ void Terminal::drawStatus() {
       "\x1b"
       "7";
   for (int i = 0; i < reserved_; ++i) {
-    std::u16string text = ovwin::fromUtf8(status_[static_cast<std::size_t>(i)]);
-    while (columnsOf(text) > width)
-      text.pop_back();
+    const std::u16string text =
+        cutToColumns(ovwin::fromUtf8(status_[static_cast<std::size_t>(i)]), width);
     s += "\x1b[" + std::to_string(reservedRows_ - reserved_ + 1 + i) + ";1H\x1b[2K\x1b[7m" +
          ovwin::toUtf8(text) + "\x1b[27m";
   }

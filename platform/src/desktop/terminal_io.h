@@ -42,6 +42,9 @@ std::string displayText(std::u16string_view text, bool lines = false);
 
 // Columns that a shown text takes (one a character; wide characters two).
 std::size_t columnsOf(std::u16string_view text);
+// The longest start of a text that fits in that many columns, with "…" at its end when the
+// text was cut.
+std::u16string cutToColumns(std::u16string_view text, std::size_t columns);
 
 class Terminal {
  public:
