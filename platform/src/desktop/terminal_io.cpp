@@ -100,8 +100,21 @@ std::u16string cutToColumns(std::u16string_view text, std::size_t columns) {
 Terminal::Terminal(int in, int out) noexcept
     : in_(in), out_(out), inTty_(::isatty(in) != 0), outTty_(::isatty(out) != 0) {}
 
+namespace {
+
+// The terminal whose status rows are reserved: a process that ends without taking them away
+// (an exit from inside a script) still gives the screen back.
+Terminal* reservedTerminal = nullptr;
+
+void releaseAtExit() {
+  if (reservedTerminal) reservedTerminal->setStatusLines({});
+}
+
+}  // namespace
+
 Terminal::~Terminal() {
   if (reserved_) release();
+  if (reservedTerminal == this) reservedTerminal = nullptr;
 }
 
 int Terminal::columns() const noexcept {
@@ -335,6 +348,8 @@ void Terminal::reserve(int count) {
   write(s);
   reserved_ = count;
   reservedRows_ = height;
+  static const bool registered = std::atexit(releaseAtExit) == 0;
+  if (registered) reservedTerminal = this;
 }
 
 void Terminal::release() {
