@@ -1,6 +1,7 @@
 // The window table and the window calls: messages, texts, visibility, places, window data
 // and destruction, as Windows does them for the few kinds of window the desktop has.
 #include <algorithm>
+#include <type_traits>
 
 #include "driver.h"
 #include "ovwin/error.h"
@@ -393,30 +394,48 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) noexcept
   return TRUE;
 }
 
-LONG_PTR GetWindowLongPtrW(HWND window, int index) noexcept {
-  auto v = withWindow(window, [&](Window& w) -> std::optional<LONG_PTR> {
-    switch (index) {
-      case GWLP_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(w.procedure);
-      case GWLP_USERDATA:
-        return w.userData;
-      case GWLP_ID:
-        return w.id;
-      default:
-        break;
+namespace {
+
+// A window's data slot: its value before, and the new value when one is given; nothing for
+// an index the window does not have.
+std::optional<LONG_PTR> windowLong(Window& w, int index, const LONG_PTR* value) {
+  auto slot = [&](auto& field) -> LONG_PTR {
+    using T = std::decay_t<decltype(field)>;
+    LONG_PTR before;
+    if constexpr (std::is_pointer_v<T>) {
+      before = reinterpret_cast<LONG_PTR>(field);
+      if (value) field = reinterpret_cast<T>(*value);
+    } else {
+      before = static_cast<LONG_PTR>(field);
+      if (value) field = static_cast<T>(*value);
     }
-    if (w.kind != WindowKind::Dialog) return std::nullopt;
-    switch (index) {
-      case DWLP_MSGRESULT:
-        return w.dialog.messageResult;
-      case DWLP_DLGPROC:
-        return reinterpret_cast<LONG_PTR>(w.dialog.procedure);
-      case DWLP_USER:
-        return w.dialog.user;
-      default:
-        return std::nullopt;
-    }
-  });
+    return before;
+  };
+  switch (index) {
+    case GWLP_WNDPROC:
+      return slot(w.procedure);
+    case GWLP_USERDATA:
+      return slot(w.userData);
+    case GWLP_ID:
+      return slot(w.id);
+    default:
+      break;
+  }
+  if (w.kind != WindowKind::Dialog) return std::nullopt;
+  switch (index) {
+    case DWLP_MSGRESULT:
+      return slot(w.dialog.messageResult);
+    case DWLP_DLGPROC:
+      return slot(w.dialog.procedure);
+    case DWLP_USER:
+      return slot(w.dialog.user);
+    default:
+      return std::nullopt;
+  }
+}
+
+LONG_PTR windowLongCall(HWND window, int index, const LONG_PTR* value) noexcept {
+  auto v = withWindow(window, [&](Window& w) { return windowLong(w, index, value); });
   if (!v) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -428,52 +447,14 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) noexcept {
   return **v;
 }
 
+}  // namespace
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index) noexcept {
+  return windowLongCall(window, index, nullptr);
+}
+
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) noexcept {
-  auto v = withWindow(window, [&](Window& w) -> std::optional<LONG_PTR> {
-    LONG_PTR before = 0;
-    switch (index) {
-      case GWLP_WNDPROC:
-        before = reinterpret_cast<LONG_PTR>(w.procedure);
-        w.procedure = reinterpret_cast<WNDPROC>(value);
-        return before;
-      case GWLP_USERDATA:
-        before = w.userData;
-        w.userData = value;
-        return before;
-      case GWLP_ID:
-        before = w.id;
-        w.id = static_cast<int>(value);
-        return before;
-      default:
-        break;
-    }
-    if (w.kind != WindowKind::Dialog) return std::nullopt;
-    switch (index) {
-      case DWLP_MSGRESULT:
-        before = w.dialog.messageResult;
-        w.dialog.messageResult = value;
-        return before;
-      case DWLP_DLGPROC:
-        before = reinterpret_cast<LONG_PTR>(w.dialog.procedure);
-        w.dialog.procedure = reinterpret_cast<DLGPROC>(value);
-        return before;
-      case DWLP_USER:
-        before = w.dialog.user;
-        w.dialog.user = value;
-        return before;
-      default:
-        return std::nullopt;
-    }
-  });
-  if (!v) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  if (!*v) {
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-  }
-  return **v;
+  return windowLongCall(window, index, &value);
 }
 
 namespace ovwin::desktop {
