@@ -1,6 +1,6 @@
 // Prepared forms. Each kind of node runs one kind of form the way the evaluator and the
-// special forms of control_forms.cpp run it, in the same order and with the same errors. A
-// form whose shape is unusual (a dotted list, a special form with the wrong number of
+// control forms of control_forms.cpp run it, in the same order and with the same errors. A
+// form whose shape is unusual (a dotted list, a control form with the wrong number of
 // parts, a head that is not a symbol) is left to the evaluator, which then raises the error
 // at the moment the form runs, as it always did.
 #include "compiled.h"
@@ -163,7 +163,7 @@ class Call final : public Code {
       // object, so the call is sound even if an argument redefines the symbol.
       const SubrObj* s = fn.as<SubrObj>();
       const SubrFn f = s->fn;
-      if (f == &specialFormEntry) return interp.eval(form_);
+      if (controlFormOf(*s)) return interp.eval(form_);
       void* const context = s->context;
       ArgBuffer args;
       evalArgs(interp, args);
@@ -216,12 +216,12 @@ class Call final : public Code {
   Value inlined_;  // the SUBR computed in place, held so that its address stays its own
 };
 
-// A special form, run as prepared while its name still names it; Form::runForm does the
+// A control form, run as prepared while its name still names it; Form::runForm does the
 // work.
 template <class Form>
-class Special : public Code {
+class Control : public Code {
  public:
-  Special(const Value& form, const Value& subr)
+  Control(const Value& form, const Value& subr)
       : form_(form), head_(form.car().asSymbol()), subr_(subr) {}
   Value run(Interp& interp) const final {
     if (head_->value.asObject() != subr_.asObject()) return interp.eval(form_);
@@ -237,15 +237,15 @@ class Special : public Code {
   Value subr_;  // held, so that its address never comes to name another object
 };
 
-class Quote final : public Special<Quote> {
+class Quote final : public Control<Quote> {
  public:
-  Quote(const Value& form, const Value& subr) : Special(form, subr) {}
+  Quote(const Value& form, const Value& subr) : Control(form, subr) {}
   Value runForm(Interp&) const { return args().car(); }
 };
 
-class Setq final : public Special<Setq> {
+class Setq final : public Control<Setq> {
  public:
-  Setq(Interp& interp, const Value& form, const Value& subr, int depth) : Special(form, subr) {
+  Setq(Interp& interp, const Value& form, const Value& subr, int depth) : Control(form, subr) {
     for (const Value* p = &args(); p->isCons(); p = &p->cdr().cdr())
       pairs_.push_back({p->car().asSymbol(), Arg(interp, p->cdr().car(), depth)});
   }
@@ -270,10 +270,10 @@ class Setq final : public Special<Setq> {
   std::vector<Pair> pairs_;
 };
 
-class SetqOne final : public Special<SetqOne> {
+class SetqOne final : public Control<SetqOne> {
  public:
   SetqOne(Interp& interp, const Value& form, const Value& subr, int depth)
-      : Special(form, subr),
+      : Control(form, subr),
         symbol_(args().car().asSymbol()),
         value_(interp, args().cdr().car(), depth) {}
   Value runForm(Interp& interp) const {
@@ -287,10 +287,10 @@ class SetqOne final : public Special<SetqOne> {
   Arg value_;
 };
 
-class If final : public Special<If> {
+class If final : public Control<If> {
  public:
   If(Interp& interp, const Value& form, const Value& subr, int depth)
-      : Special(form, subr),
+      : Control(form, subr),
         test_(interp, args().car(), depth),
         then_(interp, args().cdr().car(), depth) {
     if (args().cdr().cdr().isCons()) else_.emplace_back(interp, args().cdr().cdr().car(), depth);
@@ -307,9 +307,9 @@ class If final : public Special<If> {
   std::vector<Arg> else_;  // one or none
 };
 
-class Cond final : public Special<Cond> {
+class Cond final : public Control<Cond> {
  public:
-  Cond(Interp& interp, const Value& form, const Value& subr, int depth) : Special(form, subr) {
+  Cond(Interp& interp, const Value& form, const Value& subr, int depth) : Control(form, subr) {
     for (const Value* p = &args(); p->isCons(); p = &p->cdr()) {
       const Value& clause = p->car();
       if (clause.isNil()) continue;  // skipped, as the evaluator skips it
@@ -333,10 +333,10 @@ class Cond final : public Special<Cond> {
   std::vector<Clause> clauses_;
 };
 
-class While final : public Special<While> {
+class While final : public Control<While> {
  public:
   While(Interp& interp, const Value& form, const Value& subr, int depth)
-      : Special(form, subr),
+      : Control(form, subr),
         test_(interp, args().car(), depth),
         body_(interp, args().cdr(), depth) {}
   Value runForm(Interp& interp) const {
@@ -352,10 +352,10 @@ class While final : public Special<While> {
   Forms body_;
 };
 
-class Repeat final : public Special<Repeat> {
+class Repeat final : public Control<Repeat> {
  public:
   Repeat(Interp& interp, const Value& form, const Value& subr, int depth)
-      : Special(form, subr),
+      : Control(form, subr),
         count_(interp, args().car(), depth),
         body_(interp, args().cdr(), depth) {}
   Value runForm(Interp& interp) const {
@@ -371,10 +371,10 @@ class Repeat final : public Special<Repeat> {
   Forms body_;
 };
 
-class Foreach final : public Special<Foreach> {
+class Foreach final : public Control<Foreach> {
  public:
   Foreach(Interp& interp, const Value& form, const Value& subr, int depth)
-      : Special(form, subr),
+      : Control(form, subr),
         var_(args().car().asSymbol()),
         list_(interp, args().cdr().car(), depth),
         body_(interp, args().cdr().cdr(), depth) {}
@@ -398,20 +398,20 @@ class Foreach final : public Special<Foreach> {
   Forms body_;
 };
 
-class Progn final : public Special<Progn> {
+class Progn final : public Control<Progn> {
  public:
   Progn(Interp& interp, const Value& form, const Value& subr, int depth)
-      : Special(form, subr), body_(interp, args(), depth) {}
+      : Control(form, subr), body_(interp, args(), depth) {}
   Value runForm(Interp& interp) const { return body_.run(interp); }
 
  private:
   Forms body_;
 };
 
-class AndOr final : public Special<AndOr> {
+class AndOr final : public Control<AndOr> {
  public:
   AndOr(Interp& interp, const Value& form, const Value& subr, int depth, bool isAnd)
-      : Special(form, subr), forms_(argsOf(interp, args(), depth)), and_(isAnd) {}
+      : Control(form, subr), forms_(argsOf(interp, args(), depth)), and_(isAnd) {}
   Value runForm(Interp& interp) const {
     Value scratch;
     for (const Arg& a : forms_) {
@@ -441,10 +441,9 @@ bool allClauses(const Value& args) {
   return true;
 }
 
-// A special form prepared, or null when its shape is left to the evaluator.
-CodePtr prepareSpecial(Interp& interp, const Value& form, const Value& subr, int depth) {
-  const std::u16string_view name =
-      static_cast<const SpecialForm*>(subr.as<SubrObj>()->context)->name;
+// A control form prepared, or null when its shape is left to the evaluator.
+CodePtr prepareControl(Interp& interp, const Value& form, const Value& subr, int depth) {
+  const std::u16string_view name = controlFormOf(*subr.as<SubrObj>())->name;
   const Value& args = form.cdr();
   const std::size_t n = lengthOf(args);
   if (name == u"QUOTE" && n == 1) return std::make_unique<Quote>(form, subr);
@@ -478,9 +477,9 @@ CodePtr prepareAt(Interp& interp, const Value& form, int depth) {
     return std::make_unique<Evaluated>(form);
   }
   const Value& fn = head.asSymbol()->value;
-  if (fn.type() == Type::Subr && fn.as<SubrObj>()->fn == &specialFormEntry) {
-    CodePtr special = prepareSpecial(interp, form, fn, depth + 1);
-    return special ? std::move(special) : std::make_unique<Evaluated>(form);
+  if (fn.type() == Type::Subr && controlFormOf(*fn.as<SubrObj>())) {
+    CodePtr control = prepareControl(interp, form, fn, depth + 1);
+    return control ? std::move(control) : std::make_unique<Evaluated>(form);
   }
   return std::make_unique<Call>(interp, form, depth + 1);
 }

@@ -1,8 +1,8 @@
 // Forms prepared once for running many times: the bodies of loops and of functions defined
-// in LISP. Preparing a form decides what can be decided before it runs (which special form
+// in LISP. Preparing a form decides what can be decided before it runs (which control form
 // a head names, which argument is a constant or a variable), so that each turn of a loop
 // goes straight to the work. Everything that can change between turns is still looked at
-// on every run: a head's function is read from its symbol on each call, and a special form
+// on every run: a head's function is read from its symbol on each call, and a control form
 // checks that its name still names it, else the form is evaluated as a plain form would be.
 // A prepared form means exactly what evaluating the form means, errors included.
 #pragma once

@@ -31,6 +31,11 @@ struct SpecialForm {
 // form's arguments over unevaluated; called through apply, the arguments are used as forms.
 Value specialFormEntry(Interp& interp, std::span<const Value> args, void* context);
 
+// The control form (quote, setq, if, ...) that a SUBR is, or null for a function.
+inline const SpecialForm* controlFormOf(const SubrObj& subr) noexcept {
+  return subr.fn == &specialFormEntry ? static_cast<const SpecialForm*>(subr.context) : nullptr;
+}
+
 struct Interp::Impl {
   explicit Impl(Interp& owner);
 
