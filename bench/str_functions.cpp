@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ovhost/host.h"
+#include "ovwin/crt.h"
 #include "ovwin/text.h"
 #include "paired.h"
 #include "string/find_text.h"
@@ -169,6 +170,14 @@ void peerFigures(LispSide& lisp, int rounds) {
   bench::paired(
       "COLLATE with case, 1M calls, through LISP", "PyICU compare", rounds,
       [&] { return lisp.perCall(kCollateCalls, u"(VEXT-STR-COLLATE a b T)"); },
+      [&] { return peer("collate", kCollateCalls); });
+  bench::paired(
+      "COLLATE with case, 1M calls, in process (wcscoll)", "PyICU compare", rounds,
+      [&] {
+        return bench::perCall(kCollateCalls, [&] {
+          sink = static_cast<std::size_t>(wcscoll(first.c_str(), second.c_str()));
+        });
+      },
       [&] { return peer("collate", kCollateCalls); });
   std::remove(file.c_str());
 }
