@@ -43,6 +43,8 @@ class Object {
   void retain() noexcept { ++refs_; }
   // Frees the object when the last reference goes; long chains are freed without recursion.
   void release() noexcept;
+  // Drops one reference; true when it was the last (the caller then frees the object).
+  bool dropReference() noexcept { return --refs_ == 0; }
 
  private:
   friend class Releaser;
@@ -52,9 +54,15 @@ class Object {
 
 class Symbol;
 
+// Frees an object whose last reference has gone (see Object::release).
+void freeUnreferenced(Object* o) noexcept;
+
 // Object::release for a value's object; a free function so that the compiler never sees a
-// member call that it cannot prove is on an object.
-void releaseObject(Object* o) noexcept;
+// member call that it cannot prove is on an object. Dropping a reference that is not the
+// last costs no call.
+inline void releaseObject(Object* o) noexcept {
+  if (o && o->dropReference()) freeUnreferenced(o);
+}
 
 class Value {
  public:

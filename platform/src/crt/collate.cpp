@@ -3,7 +3,9 @@
 // life of the process; a collator is only read after that, from any thread.
 #include <unicode/ucol.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,22 +50,35 @@ const UCollator* collatorOf(const char* value) {
   return found->second.get();
 }
 
-// The collator of the current locale. Each thread remembers the variable's value it saw
-// last and the collator that value chose, so that while the environment stays as it is a
-// call costs the look-up of the variables and one comparison.
+// A value of the locale variable and the collator it chooses. The last one seen is read by
+// every call without a lock; all of them are kept for the life of the process (one for each
+// value that the variables ever had), so a pointer to one never dangles.
+struct Seen {
+  std::string value;
+  const UCollator* collator;
+};
+std::atomic<const Seen*> lastSeen{nullptr};
+
+// The collator of the current locale: while the environment stays as it is, a call costs
+// the look-up of the variables and one comparison.
 const UCollator* currentCollator() noexcept {
   const char* value = localeVariable();
   if (!value) return nullptr;
-  thread_local std::string seen;
-  thread_local const UCollator* chosen = nullptr;
-  thread_local bool known = false;
-  if (known && seen == value) return chosen;
+  const Seen* seen = lastSeen.load(std::memory_order_acquire);
+  if (seen && seen->value == value) return seen->collator;
   try {
     const UCollator* collator = collatorOf(value);
-    known = false;
-    seen = value;
-    chosen = collator;
-    known = true;
+    static std::mutex lock;
+    static std::deque<Seen> kept;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const Seen& s : kept) {
+      if (s.value == value) {
+        lastSeen.store(&s, std::memory_order_release);
+        return collator;
+      }
+    }
+    kept.push_back({value, collator});
+    lastSeen.store(&kept.back(), std::memory_order_release);
     return collator;
   } catch (...) {
     return nullptr;
