@@ -7,7 +7,7 @@
 
 (defun section (title) (princ (strcat "\n\n" title)))
 
-(princ (strcat "vextutil " (rtos (VEXT-UTIL-VER) 2 2) " in " (getvar "DWGNAME")))
+(princ (strcat "vextutil " (rtos (VEXT-UTIL-VER) 2 2) " in " (getvar "DRAWINGNAME")))
 
 (section "Constants for the functions' arguments")
 (say "Vext:READONLY" Vext:READONLY)
@@ -21,7 +21,7 @@
 (say "replace with groups"
      (VEXT-STR-REPLACE "\\([a-z]+\\)=\\([0-9]+\\)" "\\2:\\1" "width=20 height=30" nil T))
 (say "format" (VEXT-STR-FORMAT "%2 of %1 (%3)" 10 3 0.25))
-(say "wildcards" (VEXT-STR-WCMATCH "PART-0042.dwg" "PART-####.*,DETAIL-*"))
+(say "wildcards" (VEXT-STR-WCMATCH "PART-0042.pln" "PART-####.*,DETAIL-*"))
 
 (section "Files")
 (setq home (VEXT-FILE-CWD))

@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   hostOptions.echo = !options.quiet;
   ovhost::Host host(hostOptions);
   std::u16string why;
-  if (host.openDocument(u"Drawing1.dwg", &why) == ovhost::kNoDocument) {
+  if (host.openDocument(u"Untitled1.pln", &why) == ovhost::kNoDocument) {
     std::fprintf(stderr, "ovhost: cannot open a document: %s\n", ovwin::toUtf8(why).c_str());
     return 2;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/database.h"
 #include "interp.h"
 #include "ov/db.h"
 #include "ov/docman.h"
@@ -56,12 +57,16 @@ class ExternalFunctionImpl final : public lisp::ExternalFunction {
 
 class Document final : public OvDocument, public lisp::InterpHost {
  public:
-  Document(HostState& host, DocumentId id, std::u16string name);
+  // A document of a new drawing, or of the drawing given (read from its file).
+  Document(HostState& host, DocumentId id, std::u16string name,
+           std::unique_ptr<db::Drawing> drawing = nullptr);
   ~Document() override;
 
-  // OvDocument
-  const WCHAR* fileName() const override { return name_.c_str(); }
-  OvDbDatabase* database() const override { return nullptr; }
+  // OvDocument: the drawing's file in Windows form, or its name while it has none.
+  const WCHAR* fileName() const override {
+    return windowsPath_.empty() ? name_.c_str() : windowsPath_.c_str();
+  }
+  OvDbDatabase* database() const override { return drawing_.get(); }
 
   // lisp::InterpHost
   void write(std::u16string_view text) override;
@@ -75,7 +80,19 @@ class Document final : public OvDocument, public lisp::InterpHost {
   DocumentId id() const noexcept { return id_; }
   const std::u16string& name() const noexcept { return name_; }
   lisp::Interp& interp() noexcept { return *interp_; }
-  SysvarStore& drawingVariables() noexcept { return drawingVars_; }
+  // The header variables live in the drawing, so that they travel with its file.
+  SysvarStore& drawingVariables() noexcept { return drawing_->header(); }
+  db::Drawing& drawing() noexcept { return *drawing_; }
+
+  // The drawing's file: its POSIX path and its Windows form, empty while it has none. Saving
+  // under a new name renames the document.
+  const std::string& path() const noexcept { return path_; }
+  void setFile(std::string posixPath, std::u16string windowsPath, std::u16string name);
+  // Whether the drawing changed since it was opened or last saved.
+  bool modified() const noexcept { return drawing_->changes() != savedChanges_; }
+  void markSaved() noexcept { savedChanges_ = drawing_->changes(); }
+  // CLOSE asked from the document's own LISP: it closes once that LISP has ended.
+  bool closeRequested = false;
 
   std::deque<std::u16string> queued;
   // Definitions by module and code.
@@ -88,7 +105,10 @@ class Document final : public OvDocument, public lisp::InterpHost {
   HostState& host_;
   DocumentId id_;
   std::u16string name_;
-  SysvarStore drawingVars_;
+  std::unique_ptr<db::Drawing> drawing_;
+  std::string path_;
+  std::u16string windowsPath_;
+  std::uint64_t savedChanges_ = 0;
   bool draining_ = false;
   std::unique_ptr<lisp::Interp> interp_;
 };

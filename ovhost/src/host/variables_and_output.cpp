@@ -18,7 +18,7 @@ SysvarStore* storeFor(HostState& h, Document* doc, const SysvarDef& def) {
 bool readSysvar(HostState& h, Document* doc, std::u16string_view name, SysvarValue& value) {
   const SysvarDef* def = findSysvar(name);
   if (!def) return false;
-  if (std::u16string_view(def->name) == u"DWGNAME") {
+  if (std::u16string_view(def->name) == u"DRAWINGNAME") {
     if (!doc) return false;
     value.kind = SysvarValue::Kind::Text;
     value.text = doc->name();
@@ -39,6 +39,7 @@ std::u16string writeSysvar(HostState& h, Document* doc, std::u16string_view name
   SysvarStore* store = storeFor(h, doc, *def);
   if (!store) return u"no drawing is open";
   store->set(*def, std::move(value));
+  if (def->perDrawing && doc) doc->drawing().touch();
   return {};
 }
 
