@@ -131,6 +131,18 @@ Value moduleList(Interp&, std::span<const Value>, void* context) {
   return b.take();
 }
 
+// (ovhost:profile [name]): switches the current profile when a name is given; answers the
+// current profile's name.
+Value profile(Interp& interp, std::span<const Value> args, void* context) {
+  HostState& h = hostOf(context);
+  arity(interp, args, 0, 1);
+  std::u16string why;
+  if (!args.empty() && !h.owner->setProfile(textArg(interp, args[0]), &why)) {
+    interp.raise(u"ovhost:profile: " + why);
+  }
+  return lisp::makeString(h.owner->profile());
+}
+
 }  // namespace
 
 void registerHostBuiltins(lisp::Interp& interp, HostState& host) {
@@ -145,6 +157,7 @@ void registerHostBuiltins(lisp::Interp& interp, HostState& host) {
   interp.defineSubr(u"ovhost:module-load", moduleLoad, &host);
   interp.defineSubr(u"ovhost:module-unload", moduleUnload, &host);
   interp.defineSubr(u"ovhost:modules", moduleList, &host);
+  interp.defineSubr(u"ovhost:profile", profile, &host);
 }
 
 }  // namespace ovhost
