@@ -91,8 +91,11 @@ Value docEval(Interp& interp, std::span<const Value> args, void* context) {
     doc->beforeTopLevel(doc->interp());
     r = doc->interp().evalQuiet(text);
   }
+  Value value = r.ok ? interp.import(r.value) : Value();
+  // A CLOSE that the text asked for takes effect now that the document's LISP has ended.
+  if (doc->closeRequested && doc->evaluating == 0) h.owner->closeDocument(doc->id());
   if (!r.ok) interp.raise(r.error);
-  return interp.import(r.value);
+  return value;
 }
 
 Value output(Interp&, std::span<const Value>, void* context) {

@@ -1,0 +1,29 @@
+;;; Helpers for the tests that save drawings: a private folder for the test's files, and the
+;;; second opinion of Debian's python3-jsonschema on every drawing saved there.
+;;;
+;;;   (dwg:folder name)        makes and answers a folder below the test's temporary folder
+;;;   (dwg:check-valid name)   validates every *.pln below the test's folders
+;;;   (dwg:same-file a b)      T when the two files hold the same bytes
+;;;   (dwg:write path lines)   writes a text file line by line
+
+(setq dwg:root (strcat (getenv "OVTEST_TMP") "/drawings"))
+(VEXT-FILE-MKDIR dwg:root)
+
+(defun dwg:folder (name / path)
+  (setq path (strcat dwg:root "/" name))
+  (VEXT-FILE-MKDIR path)
+  path)
+
+(defun dwg:check-valid (name)
+  (check name 0 (VEXT-SYS-SPAWN 1 "/usr/bin/python3"
+                                (strcat (getenv "OV_TESTS_DIR") "/tools/check_drawing.py")
+                                dwg:root)))
+
+(defun dwg:same-file (a b)
+  (= 0 (VEXT-SYS-SPAWN 1 "cmp" "-s" a b)))
+
+(defun dwg:write (path lines / f)
+  (setq f (open path "w"))
+  (foreach l lines (write-line l f))
+  (close f)
+  path)
