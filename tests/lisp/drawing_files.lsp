@@ -53,7 +53,7 @@
 ;; Saving again without a change: the same bytes, and the old file is the backup.
 (command "SAVE")
 (check-true "backup kept" (findfile (in-dir "site.bak")))
-(check "same bytes" T (dwg:same-file (in-dir "site.pln") (in-dir "site.bak")))
+(check "same bytes" T (dwg:same-bytes (in-dir "site.pln") (in-dir "site.bak")))
 
 ;; The drawing opens in a new document with everything as it was.
 (command "SAVEAS" (in-dir "copy.pln"))

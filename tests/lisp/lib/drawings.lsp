@@ -3,7 +3,8 @@
 ;;;
 ;;;   (dwg:folder name)        makes and answers a folder below the test's temporary folder
 ;;;   (dwg:check-valid name)   validates every *.pln below the test's folders
-;;;   (dwg:same-file a b)      T when the two files hold the same bytes
+;;;   (dwg:same-file a b)      T when the two files hold the same lines
+;;;   (dwg:same-bytes a b)     T when two files (POSIX paths) hold the same bytes
 ;;;   (dwg:write path lines)   writes a text file line by line
 
 (setq dwg:root (strcat (getenv "OVTEST_TMP") "/drawings"))
@@ -19,8 +20,18 @@
                                 (strcat (getenv "OV_TESTS_DIR") "/tools/check_drawing.py")
                                 dwg:root)))
 
-(defun dwg:same-file (a b)
+(defun dwg:same-bytes (a b)
   (= 0 (VEXT-SYS-SPAWN 1 "cmp" "-s" a b)))
+
+(defun dwg:lines (path / f line out)
+  (if (setq f (open path "r"))
+    (progn
+      (while (setq line (read-line f)) (setq out (cons line out)))
+      (close f)
+      (cons 'file (reverse out)))))
+
+(defun dwg:same-file (a b / la)
+  (and (setq la (dwg:lines a)) (equal la (dwg:lines b))))
 
 (defun dwg:write (path lines / f)
   (setq f (open path "w"))
