@@ -75,7 +75,8 @@ std::u16string currentProfileName() {
 std::u16string findBackupFolder() {
   const std::u16string root = rootKey();
   std::u16string folder;
-  if (settingIn(root + u"\\Profiles\\" + currentProfileName() + u"\\General", folder)) return folder;
+  if (settingIn(root + u"\\Profiles\\" + currentProfileName() + u"\\General", folder))
+    return folder;
   if (settingIn(root + u"\\FixedProfile\\General", folder)) return folder;
   const DWORD needed = GetEnvironmentVariableW(kSettingName, nullptr, 0);
   if (needed == 0) return {};

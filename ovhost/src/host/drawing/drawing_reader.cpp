@@ -27,6 +27,29 @@ using simdjson::dom::object;
 
 constexpr int kMaxDictionaryDepth = 100;
 
+// Where a member stands in the file, as the chain of its parents; made into text only for
+// a problem's message, so that reading a large file builds no paths.
+struct Where {
+  Where() = default;
+  // A member at the top level.
+  Where(const char* topKey) : key(topKey) {}  // NOLINT: paths are written as their text
+  Where(const Where* p, std::string_view k, std::size_t i = std::string::npos)
+      : parent(p), key(k), index(i) {}
+  const Where* parent = nullptr;
+  std::string_view key;
+  std::size_t index = std::string::npos;
+  std::string text() const {
+    std::string s = parent ? parent->text() : std::string();
+    if (index != std::string::npos) {
+      s += "[" + std::to_string(index) + "]";
+    } else if (!key.empty()) {
+      if (!s.empty()) s += ".";
+      s += key;
+    }
+    return s;
+  }
+};
+
 // A problem found while reading: its path in the file and what is wrong.
 struct Problem {
   std::string path;
@@ -89,8 +112,8 @@ class Reader {
  public:
   Reader(Drawing& d) : d_(d) {}
 
-  bool fail(const std::string& path, const std::string& what) {
-    if (!problem_) problem_ = Problem{path, what};
+  bool fail(const Where& where, const std::string& what) {
+    if (!problem_) problem_ = Problem{where.text(), what};
     return false;
   }
   const Problem& problem() const { return *problem_; }
@@ -99,21 +122,21 @@ class Reader {
 
  private:
   // Typed members.
-  bool text(element v, const std::string& path, std::u16string& out) {
+  bool text(element v, const Where& path, std::u16string& out) {
     std::string_view s;
     if (v.get_string().get(s)) return fail(path, "expected a text");
     out = ovwin::fromUtf8(s);
     return true;
   }
-  bool real(element v, const std::string& path, double& out) {
+  bool real(element v, const Where& path, double& out) {
     if (v.get_double().get(out) || !std::isfinite(out)) return fail(path, "expected a number");
     return true;
   }
-  bool integer(element v, const std::string& path, std::int64_t& out) {
+  bool integer(element v, const Where& path, std::int64_t& out) {
     if (v.get_int64().get(out)) return fail(path, "expected a whole number");
     return true;
   }
-  bool integerIn(element v, const std::string& path, long long low, long long high, int& out) {
+  bool integerIn(element v, const Where& path, long long low, long long high, int& out) {
     std::int64_t i = 0;
     if (!integer(v, path, i)) return false;
     if (i < low || i > high) {
@@ -123,11 +146,11 @@ class Reader {
     out = static_cast<int>(i);
     return true;
   }
-  bool flag(element v, const std::string& path, bool& out) {
+  bool flag(element v, const Where& path, bool& out) {
     if (v.get_bool().get(out)) return fail(path, "expected true or false");
     return true;
   }
-  bool point(element v, const std::string& path, OvGePoint3d& out) {
+  bool point(element v, const Where& path, OvGePoint3d& out) {
     array a;
     double c[3] = {0, 0, 0};
     std::size_t n = 0;
@@ -144,7 +167,7 @@ class Reader {
     out = OvGePoint3d(c[0], c[1], c[2]);
     return true;
   }
-  bool handle(element v, const std::string& path, std::uint64_t& out) {
+  bool handle(element v, const Where& path, std::uint64_t& out) {
     std::string_view s;
     if (v.get_string().get(s) || !parseHandle(ovwin::fromUtf8(s), out)) {
       return fail(path, "expected a handle: 1 to 16 hexadecimal digits, not 0");
@@ -157,16 +180,14 @@ class Reader {
   bool readHeader(element v);
   bool readLayers(element v);
   bool readEntities(element v);
-  bool readEntity(const object& o, const std::string& path);
-  bool readGeometry(OvDbEntity& e, std::string_view key, element v, const std::string& path,
-                    bool& known);
-  bool readDictionaryBody(const object& o, const std::string& path, OvDbDictionary& into,
-                          int depth);
-  bool readEntry(element v, const std::string& path, OvDbDictionary& into,
-                 const std::u16string& name, int depth);
+  bool readEntity(const object& o, const Where& path);
+  bool readGeometry(OvDbEntity& e, std::string_view key, element v, const Where& path, bool& known);
+  bool readDictionaryBody(const object& o, const Where& path, OvDbDictionary& into, int depth);
+  bool readEntry(element v, const Where& path, OvDbDictionary& into, const std::u16string& name,
+                 int depth);
   void addEntry(OvDbDictionary& into, const std::u16string& name, OvDbObject* object,
                 std::uint64_t h);
-  bool readItems(element v, const std::string& path, resbuf*& chain);
+  bool readItems(element v, const Where& path, resbuf*& chain);
   bool checkHandles();
 
   Drawing& d_;
@@ -176,14 +197,6 @@ class Reader {
   std::string lastLayer8_;
   std::u16string lastLayer_;
 };
-
-std::string member(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
-
-std::string item(const std::string& path, std::size_t i) {
-  return path + "[" + std::to_string(i) + "]";
-}
 
 bool Reader::readRoot(const object& root) {
   std::string_view format;
@@ -252,7 +265,8 @@ bool Reader::checkHandles() {
   std::sort(handles_.begin(), handles_.end());
   auto twice = std::adjacent_find(handles_.begin(), handles_.end());
   if (twice != handles_.end()) {
-    return fail("", "the handle " + ovwin::toUtf8(handleText(*twice)) + " is used by two objects");
+    return fail(Where{},
+                "the handle " + ovwin::toUtf8(handleText(*twice)) + " is used by two objects");
   }
   return true;
 }
@@ -261,7 +275,8 @@ bool Reader::readHeader(element v) {
   object o;
   if (v.get_object().get(o)) return fail("header", "expected an object of variables");
   for (auto [k, value] : o) {
-    const std::string path = member("header", k);
+    static const Where header("header");
+    const Where path(&header, k);
     const SysvarDef* def = findSysvar(ovwin::fromUtf8(k));
     if (!def || !def->perDrawing || std::u16string_view(def->name) == u"DRAWINGNAME" ||
         ovwin::toUtf8(def->name) != k) {
@@ -307,13 +322,14 @@ bool Reader::readLayers(element v) {
   if (v.get_array().get(a)) return fail("layers", "expected a list of layers");
   std::size_t i = 0;
   for (element x : a) {
-    const std::string path = item("layers", i++);
+    static const Where layers("layers");
+    const Where path(&layers, {}, i++);
     object o;
     if (x.get_object().get(o)) return fail(path, "expected a layer object");
     Layer layer;
     bool named = false;
     for (auto [k, value] : o) {
-      const std::string p = member(path, k);
+      const Where p{&path, k};
       if (k == "name") {
         if (!text(value, p, layer.name)) return false;
         if (!validLayerName(layer.name)) return fail(p, "expected a layer name");
@@ -332,8 +348,8 @@ bool Reader::readLayers(element v) {
         layer.extra.emplace_back(std::string(k), minified(value));
       }
     }
-    if (!named) return fail(member(path, "name"), "a layer needs a name");
-    if (d_.findLayer(layer.name)) return fail(member(path, "name"), "the layer is listed twice");
+    if (!named) return fail(Where{&path, "name"}, "a layer needs a name");
+    if (d_.findLayer(layer.name)) return fail(Where{&path, "name"}, "the layer is listed twice");
     d_.layers().push_back(std::move(layer));
   }
   return true;
@@ -344,7 +360,8 @@ bool Reader::readEntities(element v) {
   if (v.get_array().get(a)) return fail("entities", "expected a list of entities");
   std::size_t i = 0;
   for (element x : a) {
-    const std::string path = item("entities", i++);
+    static const Where entities("entities");
+    const Where path(&entities, {}, i++);
     object o;
     if (x.get_object().get(o)) return fail(path, "expected an entity object");
     if (!readEntity(o, path)) return false;
@@ -352,21 +369,28 @@ bool Reader::readEntities(element v) {
   return true;
 }
 
-bool Reader::readEntity(const object& o, const std::string& path) {
+bool Reader::readEntity(const object& o, const Where& path) {
   element typeValue;
   std::string_view type;
   if (o["type"].get(typeValue) || typeValue.get_string().get(type) || type.empty()) {
-    return fail(member(path, "type"), "an entity needs its type");
+    return fail(Where{&path, "type"}, "an entity needs its type");
   }
-  std::unique_ptr<OvDbEntity> e = makeEntity(ovwin::fromUtf8(type));
-  const bool modelled = e && ovwin::toUtf8(e->typeName()) == type;
+  // The modelled types are written in capitals; any other spelling is a foreign type.
+  std::unique_ptr<OvDbEntity> e;
+  for (const char* kind :
+       {"LINE", "CIRCLE", "ARC", "LWPOLYLINE", "ELLIPSE", "SPLINE", "POINT", "TEXT"}) {
+    if (type == kind) e = makeEntity(ovwin::fromUtf8(type));
+  }
+  const bool modelled = e != nullptr;
   if (!modelled) e = std::make_unique<ForeignEntity>(ovwin::fromUtf8(type));
   std::uint64_t h = 0;
   bool haveHandle = false;
   RawMembers extra;
-  std::vector<std::string_view> seen;
+  // The modelled members read, for the check that none required is missing.
+  std::string_view seen[16];
+  std::size_t seenCount = 0;
   for (auto [k, value] : o) {
-    const std::string p = member(path, k);
+    const Where p{&path, k};
     if (k == "type") continue;
     if (k == "handle") {
       if (!handle(value, p, h)) return false;
@@ -388,13 +412,13 @@ bool Reader::readEntity(const object& o, const std::string& path) {
       bool known = false;
       if (modelled && !readGeometry(*e, k, value, p, known)) return false;
       if (known) {
-        seen.push_back(k);
+        if (seenCount < std::size(seen)) seen[seenCount++] = k;
       } else {
         extra.emplace_back(std::string(k), minified(value));
       }
     }
   }
-  if (!haveHandle) return fail(member(path, "handle"), "an entity needs its handle");
+  if (!haveHandle) return fail(Where{&path, "handle"}, "an entity needs its handle");
   // The members without which an entity of its kind is not whole.
   static const std::pair<const char*, std::vector<std::string_view>> kRequired[] = {
       {"LINE", {"start", "end"}},
@@ -410,25 +434,25 @@ bool Reader::readEntity(const object& o, const std::string& path) {
     for (const auto& [kind, names] : kRequired) {
       if (type != kind) continue;
       for (std::string_view name : names) {
-        if (std::find(seen.begin(), seen.end(), name) == seen.end()) {
-          return fail(member(path, name), "a " + std::string(type) + " needs this member");
+        if (std::find(seen, seen + seenCount, name) == seen + seenCount) {
+          return fail(Where{&path, name}, "a " + std::string(type) + " needs this member");
         }
       }
     }
     std::u16string why;
     if (auto* c = dynamic_cast<Circle*>(e.get()); c && !(c->radius > 0)) {
-      return fail(member(path, "radius"), "the radius must be above 0");
+      return fail(Where{&path, "radius"}, "the radius must be above 0");
     }
     if (auto* a = dynamic_cast<Arc*>(e.get()); a && !(a->radius > 0)) {
-      return fail(member(path, "radius"), "the radius must be above 0");
+      return fail(Where{&path, "radius"}, "the radius must be above 0");
     }
     if (auto* x = dynamic_cast<Ellipse*>(e.get())) {
       if (!(x->ratio > 0 && x->ratio <= 1)) {
-        return fail(member(path, "ratio"), "the ratio must be above 0 and at most 1");
+        return fail(Where{&path, "ratio"}, "the ratio must be above 0 and at most 1");
       }
       const OvGeVector3d& m = x->majorAxis;
       if (!(m.x * m.x + m.y * m.y + m.z * m.z > 0)) {
-        return fail(member(path, "majorAxis"), "the major axis must not be 0");
+        return fail(Where{&path, "majorAxis"}, "the major axis must not be 0");
       }
     }
     if (auto* s = dynamic_cast<Spline*>(e.get()); s && !s->consistent()) {
@@ -437,10 +461,10 @@ bool Reader::readEntity(const object& o, const std::string& path) {
                   "together, in order, with no weight or a positive one per control point");
     }
     if (auto* t = dynamic_cast<Text*>(e.get()); t && t->height < 0) {
-      return fail(member(path, "height"), "the height must not be negative");
+      return fail(Where{&path, "height"}, "the height must not be negative");
     }
     if (auto* pl = dynamic_cast<Polyline*>(e.get()); pl && pl->vertices.empty()) {
-      return fail(member(path, "vertices"), "a polyline needs a vertex");
+      return fail(Where{&path, "vertices"}, "a polyline needs a vertex");
     }
   }
   d_.ensureLayer(e->layer());
@@ -449,7 +473,7 @@ bool Reader::readEntity(const object& o, const std::string& path) {
   return true;
 }
 
-bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const std::string& p,
+bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const Where& p,
                           bool& known) {
   known = true;
   auto points = [&](std::vector<OvGePoint3d>& out) {
@@ -458,7 +482,7 @@ bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const st
     std::size_t i = 0;
     for (element x : a) {
       OvGePoint3d pt;
-      if (!point(x, item(p, i++), pt)) return false;
+      if (!point(x, Where{&p, {}, i++}, pt)) return false;
       out.push_back(pt);
     }
     return true;
@@ -469,7 +493,7 @@ bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const st
     std::size_t i = 0;
     for (element x : a) {
       double r = 0;
-      if (!real(x, item(p, i++), r)) return false;
+      if (!real(x, Where{&p, {}, i++}, r)) return false;
       out.push_back(r);
     }
     return true;
@@ -493,7 +517,7 @@ bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const st
       if (v.get_array().get(a)) return fail(p, "expected a list of vertices");
       std::size_t i = 0;
       for (element vertex : a) {
-        const std::string vp = item(p, i++);
+        const Where vp{&p, {}, i++};
         array c;
         double n[3] = {0, 0, 0};
         std::size_t count = 0;
@@ -561,7 +585,7 @@ void Reader::addEntry(OvDbDictionary& into, const std::u16string& name, OvDbObje
   e.index.emplace(std::move(key), e.list.size() - 1);
 }
 
-bool Reader::readDictionaryBody(const object& o, const std::string& path, OvDbDictionary& into,
+bool Reader::readDictionaryBody(const object& o, const Where& path, OvDbDictionary& into,
                                 int depth) {
   if (depth > kMaxDictionaryDepth) {
     return fail(path,
@@ -570,7 +594,7 @@ bool Reader::readDictionaryBody(const object& o, const std::string& path, OvDbDi
   bool haveEntries = false;
   RawMembers extra;
   for (auto [k, value] : o) {
-    const std::string p = member(path, k);
+    const Where p{&path, k};
     if (k == "type" || k == "handle") continue;
     if (k != "entries") {
       extra.emplace_back(std::string(k), minified(value));
@@ -580,32 +604,32 @@ bool Reader::readDictionaryBody(const object& o, const std::string& path, OvDbDi
     object entries;
     if (value.get_object().get(entries)) return fail(p, "expected an object of entries");
     for (auto [name, child] : entries) {
-      const std::string cp = member(p, name);
+      const Where cp{&p, name};
       const std::u16string wide = ovwin::fromUtf8(name);
       if (wide.empty()) return fail(cp, "an entry needs a name");
       if (into.has(wide.c_str())) return fail(cp, "the name is listed twice");
       if (!readEntry(child, cp, into, wide, depth + 1)) return false;
     }
   }
-  if (!haveEntries) return fail(member(path, "entries"), "a dictionary needs its entries");
+  if (!haveEntries) return fail(Where{&path, "entries"}, "a dictionary needs its entries");
   if (!extra.empty()) d_.setExtraOf(into.objectId(), std::move(extra));
   return true;
 }
 
-bool Reader::readEntry(element v, const std::string& path, OvDbDictionary& into,
+bool Reader::readEntry(element v, const Where& path, OvDbDictionary& into,
                        const std::u16string& name, int depth) {
   object o;
   if (v.get_object().get(o)) return fail(path, "expected an object");
   element typeValue;
   std::string_view type;
   if (o["type"].get(typeValue) || typeValue.get_string().get(type) || type.empty()) {
-    return fail(member(path, "type"), "an object needs its type");
+    return fail(Where{&path, "type"}, "an object needs its type");
   }
   element handleValue;
   std::uint64_t h = 0;
   if (o["handle"].get(handleValue))
-    return fail(member(path, "handle"), "an object needs its handle");
-  if (!handle(handleValue, member(path, "handle"), h)) return false;
+    return fail(Where{&path, "handle"}, "an object needs its handle");
+  if (!handle(handleValue, Where{&path, "handle"}, h)) return false;
   if (type == "DICTIONARY") {
     auto* dictionary = new OvDbDictionary();
     addEntry(into, name, dictionary, h);
@@ -623,26 +647,26 @@ bool Reader::readEntry(element v, const std::string& path, OvDbDictionary& into,
     if (k == "type" || k == "handle") continue;
     if (k == "items") {
       resbuf* chain = nullptr;
-      if (!readItems(value, member(path, k), chain)) return false;
+      if (!readItems(value, Where{&path, k}, chain)) return false;
       OvDbObjectAccess::setData(*record, chain);
       haveItems = true;
     } else {
       extra.emplace_back(std::string(k), minified(value));
     }
   }
-  if (!haveItems) return fail(member(path, "items"), "a record needs its items");
+  if (!haveItems) return fail(Where{&path, "items"}, "a record needs its items");
   if (!extra.empty()) d_.setExtraOf(record->objectId(), std::move(extra));
   return true;
 }
 
-bool Reader::readItems(element v, const std::string& path, resbuf*& chain) {
+bool Reader::readItems(element v, const Where& path, resbuf*& chain) {
   array a;
   if (v.get_array().get(a)) return fail(path, "expected a list of [group code, value] items");
   resbuf** link = &chain;
   std::size_t i = 0;
   bool ok = true;
   for (element x : a) {
-    const std::string p = item(path, i++);
+    const Where p{&path, {}, i++};
     array pairArray;
     element codeValue;
     element value;
@@ -664,7 +688,7 @@ bool Reader::readItems(element v, const std::string& path, resbuf*& chain) {
     }
     *link = n;
     link = &n->next;
-    const std::string vp = item(p, 1);
+    const Where vp{&p, {}, 1};
     switch (ovItemKind(static_cast<int>(code))) {
       case OvItemKind::Text: {
         std::u16string t;
