@@ -440,13 +440,13 @@ bool Reader::readEntity(const object& o, const Where& path) {
       }
     }
     std::u16string why;
-    if (auto* c = dynamic_cast<Circle*>(e.get()); c && !(c->radius > 0)) {
+    if (auto* c = kindOf<Circle>(e.get()); c && !(c->radius > 0)) {
       return fail(Where{&path, "radius"}, "the radius must be above 0");
     }
-    if (auto* a = dynamic_cast<Arc*>(e.get()); a && !(a->radius > 0)) {
+    if (auto* a = kindOf<Arc>(e.get()); a && !(a->radius > 0)) {
       return fail(Where{&path, "radius"}, "the radius must be above 0");
     }
-    if (auto* x = dynamic_cast<Ellipse*>(e.get())) {
+    if (auto* x = kindOf<Ellipse>(e.get())) {
       if (!(x->ratio > 0 && x->ratio <= 1)) {
         return fail(Where{&path, "ratio"}, "the ratio must be above 0 and at most 1");
       }
@@ -455,15 +455,15 @@ bool Reader::readEntity(const object& o, const Where& path) {
         return fail(Where{&path, "majorAxis"}, "the major axis must not be 0");
       }
     }
-    if (auto* s = dynamic_cast<Spline*>(e.get()); s && !s->consistent()) {
+    if (auto* s = kindOf<Spline>(e.get()); s && !s->consistent()) {
       return fail(path,
                   "the knots must be one more than the control points and the degree "
                   "together, in order, with no weight or a positive one per control point");
     }
-    if (auto* t = dynamic_cast<Text*>(e.get()); t && t->height < 0) {
+    if (auto* t = kindOf<Text>(e.get()); t && t->height < 0) {
       return fail(Where{&path, "height"}, "the height must not be negative");
     }
-    if (auto* pl = dynamic_cast<Polyline*>(e.get()); pl && pl->vertices.empty()) {
+    if (auto* pl = kindOf<Polyline>(e.get()); pl && pl->vertices.empty()) {
       return fail(Where{&path, "vertices"}, "a polyline needs a vertex");
     }
   }
@@ -498,18 +498,18 @@ bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const Wh
     }
     return true;
   };
-  if (auto* x = dynamic_cast<Line*>(&e)) {
+  if (auto* x = kindOf<Line>(&e)) {
     if (k == "start") return point(v, p, x->start);
     if (k == "end") return point(v, p, x->end);
-  } else if (auto* x = dynamic_cast<Circle*>(&e)) {
+  } else if (auto* x = kindOf<Circle>(&e)) {
     if (k == "center") return point(v, p, x->center);
     if (k == "radius") return real(v, p, x->radius);
-  } else if (auto* x = dynamic_cast<Arc*>(&e)) {
+  } else if (auto* x = kindOf<Arc>(&e)) {
     if (k == "center") return point(v, p, x->center);
     if (k == "radius") return real(v, p, x->radius);
     if (k == "startAngle") return real(v, p, x->startAngle);
     if (k == "endAngle") return real(v, p, x->endAngle);
-  } else if (auto* x = dynamic_cast<Polyline*>(&e)) {
+  } else if (auto* x = kindOf<Polyline>(&e)) {
     if (k == "closed") return flag(v, p, x->closed);
     if (k == "elevation") return real(v, p, x->elevation);
     if (k == "vertices") {
@@ -537,7 +537,7 @@ bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const Wh
       }
       return true;
     }
-  } else if (auto* x = dynamic_cast<Ellipse*>(&e)) {
+  } else if (auto* x = kindOf<Ellipse>(&e)) {
     if (k == "center") return point(v, p, x->center);
     if (k == "majorAxis") {
       OvGePoint3d a;
@@ -548,7 +548,7 @@ bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const Wh
     if (k == "ratio") return real(v, p, x->ratio);
     if (k == "startParam") return real(v, p, x->startParam);
     if (k == "endParam") return real(v, p, x->endParam);
-  } else if (auto* x = dynamic_cast<Spline*>(&e)) {
+  } else if (auto* x = kindOf<Spline>(&e)) {
     if (k == "degree") return integerIn(v, p, 1, 64, x->degree);
     if (k == "closed") return flag(v, p, x->closed);
     if (k == "periodic") return flag(v, p, x->periodic);
@@ -557,9 +557,9 @@ bool Reader::readGeometry(OvDbEntity& e, std::string_view k, element v, const Wh
     if (k == "weights") return numbers(x->weights);
     if (k == "controlPoints") return points(x->controlPoints);
     if (k == "fitPoints") return points(x->fitPoints);
-  } else if (auto* x = dynamic_cast<PointEntity*>(&e)) {
+  } else if (auto* x = kindOf<PointEntity>(&e)) {
     if (k == "position") return point(v, p, x->position);
-  } else if (auto* x = dynamic_cast<Text*>(&e)) {
+  } else if (auto* x = kindOf<Text>(&e)) {
     if (k == "position") return point(v, p, x->position);
     if (k == "height") return real(v, p, x->height);
     if (k == "rotation") return real(v, p, x->rotation);

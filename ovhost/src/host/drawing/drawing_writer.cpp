@@ -24,6 +24,15 @@ class Writer {
 
   void string(std::string_view utf8) {
     out_.push_back('"');
+    // Runs of characters that need no escape go in whole.
+    std::size_t plain = 0;
+    while (plain < utf8.size()) {
+      const auto u = static_cast<unsigned char>(utf8[plain]);
+      if (u < 0x20 || u == '"' || u == '\\') break;
+      ++plain;
+    }
+    out_.append(utf8.substr(0, plain));
+    utf8.remove_prefix(plain);
     for (const char c : utf8) {
       const auto u = static_cast<unsigned char>(c);
       if (c == '"' || c == '\\') {
@@ -47,7 +56,38 @@ class Writer {
     out_.push_back('"');
   }
 
-  void string(std::u16string_view text) { string(ovwin::toUtf8(text)); }
+  void string(std::u16string_view text) {
+    // Most texts are short ASCII names: they need no conversion.
+    bool ascii = true;
+    for (char16_t c : text) {
+      if (c >= 0x80) {
+        ascii = false;
+        break;
+      }
+    }
+    if (!ascii) return string(std::string_view(ovwin::toUtf8(text)));
+    char buffer[64];
+    if (text.size() <= sizeof buffer) {
+      for (std::size_t i = 0; i < text.size(); ++i)
+        buffer[i] = static_cast<char>(text[i]);
+      return string(std::string_view(buffer, text.size()));
+    }
+    string(std::string_view(ovwin::toUtf8(text)));
+  }
+
+  void handle(std::uint64_t h) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char buffer[18];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+      *--p = kDigits[h & 15];
+      h >>= 4;
+    } while (h);
+    *--p = '"';
+    out_.append(p, static_cast<std::size_t>(end - p));
+    out_.push_back('"');
+  }
 
   void number(double v, const char* what) {
     if (!std::isfinite(v)) {
@@ -162,18 +202,18 @@ void writeLayers(Writer& w, const Drawing& d) {
 
 void writeGeometry(Writer& w, const OvDbEntity& e) {
   constexpr const char* kWhat = "an entity";
-  if (auto* x = dynamic_cast<const Line*>(&e)) {
+  if (auto* x = kindOf<Line>(&e)) {
     w.key("start"), w.point(x->start, kWhat);
     w.key("end"), w.point(x->end, kWhat);
-  } else if (auto* x = dynamic_cast<const Circle*>(&e)) {
+  } else if (auto* x = kindOf<Circle>(&e)) {
     w.key("center"), w.point(x->center, kWhat);
     w.key("radius"), w.number(x->radius, kWhat);
-  } else if (auto* x = dynamic_cast<const Arc*>(&e)) {
+  } else if (auto* x = kindOf<Arc>(&e)) {
     w.key("center"), w.point(x->center, kWhat);
     w.key("radius"), w.number(x->radius, kWhat);
     w.key("startAngle"), w.number(x->startAngle, kWhat);
     w.key("endAngle"), w.number(x->endAngle, kWhat);
-  } else if (auto* x = dynamic_cast<const Polyline*>(&e)) {
+  } else if (auto* x = kindOf<Polyline>(&e)) {
     w.key("closed"), w.boolean(x->closed);
     w.key("elevation"), w.number(x->elevation, kWhat);
     w.key("vertices");
@@ -189,14 +229,14 @@ void writeGeometry(Writer& w, const OvDbEntity& e) {
       w.raw("]");
     }
     w.raw("]");
-  } else if (auto* x = dynamic_cast<const Ellipse*>(&e)) {
+  } else if (auto* x = kindOf<Ellipse>(&e)) {
     w.key("center"), w.point(x->center, kWhat);
     w.key("majorAxis");
     w.point(OvGePoint3d(x->majorAxis.x, x->majorAxis.y, x->majorAxis.z), kWhat);
     w.key("ratio"), w.number(x->ratio, kWhat);
     w.key("startParam"), w.number(x->startParam, kWhat);
     w.key("endParam"), w.number(x->endParam, kWhat);
-  } else if (auto* x = dynamic_cast<const Spline*>(&e)) {
+  } else if (auto* x = kindOf<Spline>(&e)) {
     w.key("degree"), w.integer(x->degree);
     w.key("closed"), w.boolean(x->closed);
     w.key("periodic"), w.boolean(x->periodic);
@@ -223,9 +263,9 @@ void writeGeometry(Writer& w, const OvDbEntity& e) {
     numbers("weights", x->weights);
     points("controlPoints", x->controlPoints);
     points("fitPoints", x->fitPoints);
-  } else if (auto* x = dynamic_cast<const PointEntity*>(&e)) {
+  } else if (auto* x = kindOf<PointEntity>(&e)) {
     w.key("position"), w.point(x->position, kWhat);
-  } else if (auto* x = dynamic_cast<const Text*>(&e)) {
+  } else if (auto* x = kindOf<Text>(&e)) {
     w.key("position"), w.point(x->position, kWhat);
     w.key("height"), w.number(x->height, kWhat);
     w.key("rotation"), w.number(x->rotation, kWhat);
@@ -242,7 +282,7 @@ void writeEntities(Writer& w, const Drawing& d) {
     w.raw(first ? "\n    {\"type\": " : ",\n    {\"type\": ");
     first = false;
     w.string(std::u16string_view(e->typeName()));
-    w.key("handle"), w.string(std::u16string_view(handleText(handleOf(*e))));
+    w.key("handle"), w.handle(handleOf(*e));
     w.key("layer"), w.string(std::u16string_view(e->layer()));
     w.key("color"), w.integer(e->colorIndex());
     writeGeometry(w, *e);
@@ -336,7 +376,7 @@ void writeObject(Writer& w, const Drawing& d, const OvDbObject& o, int depth) {
     writeItems(w, *record);
     w.extras(d.extraOf(o.objectId()));
     w.raw("}");
-  } else if (auto* foreign = dynamic_cast<const ForeignObject*>(&o)) {
+  } else if (auto* foreign = kindOf<ForeignObject>(&o)) {
     w.raw(foreign->record);
   } else {
     w.raw("null");

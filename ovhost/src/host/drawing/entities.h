@@ -145,6 +145,17 @@ class ForeignObject final : public OvDbObject {
   std::string record;
 };
 
+// The object as one of the final kinds above, or null: a comparison of class descriptions,
+// which the file's loops over every entity can afford where dynamic_cast is slow.
+template <class Kind>
+Kind* kindOf(OvDbObject* o) noexcept {
+  return o && o->isA() == Kind::desc() ? static_cast<Kind*>(o) : nullptr;
+}
+template <class Kind>
+const Kind* kindOf(const OvDbObject* o) noexcept {
+  return o && o->isA() == Kind::desc() ? static_cast<const Kind*>(o) : nullptr;
+}
+
 // A new entity of a modelled type name (compared without case), or null.
 std::unique_ptr<OvDbEntity> makeEntity(std::u16string_view typeName);
 
