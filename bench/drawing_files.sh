@@ -21,7 +21,7 @@ cat > "$work/make.lsp" <<LISP
   (entmake (list '(0 . "LINE") (list 10 i 0.5) (list 11 (+ i 1) 2.25 1)))
   (entmake (list '(0 . "CIRCLE") (list 10 i i) (cons 40 (+ 1 (* i 0.001)))))
   (entmake (list '(0 . "ARC") (list 10 i 1) '(40 . 2.5) '(50 . 0.25) '(51 . 3.0)))
-  (entmake (list '(0 . "LWPOLYLINE") '(70 . 1) (list 10 i 0) '(42 . 0.5) (list 10 i 3) (list 10 (+ i 2) 3)))
+  (entmake (list '(0 . "POLYLINE") '(70 . 1) (list 10 i 0) '(42 . 0.5) (list 10 i 3) (list 10 (+ i 2) 3)))
   (entmake (list '(0 . "ELLIPSE") (list 10 i 0) '(11 3 0 0) '(40 . 0.5)))
   (entmake (list '(0 . "SPLINE") '(71 . 2) '(40 . 0) '(40 . 0) '(40 . 0) '(40 . 1) '(40 . 1) '(40 . 1)
                  (list 10 i 0 0) (list 10 i 1 0) (list 10 (+ i 1) 0 0)))

@@ -7,8 +7,8 @@
 (setq root "HKEY_CURRENT_USER\\Software\\OvSolvo\\OvHost\\R1")
 (setq profile-key (strcat root "\\Profiles\\" (getvar "CPROFILE") "\\General"))
 (setq fixed-key (strcat root "\\FixedProfile\\General"))
-(setq plans (findfile (dwg:folder "plans")))
-(setq backups (findfile (dwg:folder "backups")))
+(setq plans (findfile (drawing:folder "plans")))
+(setq backups (findfile (drawing:folder "backups")))
 (defun plan (name) (strcat plans "\\" name))
 (defun backup (name) (strcat backups "\\" name))
 (defun save () (entmake '((0 . "POINT") (10 0 0))) (command "SAVE"))
@@ -31,7 +31,7 @@
 (VEXT-REG-PUT profile-key "VextMovebak" (strcat backups "\\"))
 (VEXT-FILE-COPY (plan "site.pln") (plan "previous.pln"))
 (check-prints "no doubled backslash" (strcat "to " (backup "site.bak")) 'save nil)
-(check "older backup replaced" T (dwg:same-file (backup "site.bak") (plan "previous.pln")))
+(check "older backup replaced" T (drawing:same-file (backup "site.bak") (plan "previous.pln")))
 (VEXT-FILE-REMOVE (plan "previous.pln"))
 
 ;; A folder that does not exist: message 350 with the system's error (3, path not found),
@@ -85,5 +85,5 @@
 (VEXT-FILE-REMOVE (backup "site.bak"))
 (check-prints "long profile: fixed key" (backup "site.bak") 'save nil)
 
-(dwg:check-valid "saved drawings validate")
+(drawing:check-valid "saved drawings validate")
 (check-done)

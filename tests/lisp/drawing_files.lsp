@@ -4,7 +4,7 @@
 (load "lib/check.lsp")
 (load "lib/drawings.lsp")
 
-(setq dir (dwg:folder "files"))
+(setq dir (drawing:folder "files"))
 (defun in-dir (name) (strcat dir "/" name))
 ;; Files that are no drawings live outside the folders whose drawings are validated.
 (setq bad-dir (strcat (getenv "OVTEST_TMP") "/bad"))
@@ -29,7 +29,7 @@
 (foreach e '(((0 . "LINE") (8 . "WALLS") (62 . 1) (10 0.1 0.2 0.3) (11 1e20 -2.5 0))
              ((0 . "CIRCLE") (10 5 5) (40 . 0.3333333333333333))
              ((0 . "ARC") (10 0 0) (40 . 2) (50 . 0.25) (51 . 4.5))
-             ((0 . "LWPOLYLINE") (70 . 1) (38 . 2.5) (10 0 0) (42 . -0.75) (10 3 0) (10 3 3))
+             ((0 . "POLYLINE") (70 . 1) (38 . 2.5) (10 0 0) (42 . -0.75) (10 3 0) (10 3 3))
              ((0 . "ELLIPSE") (10 1 1) (11 2 1 0) (40 . 0.25) (41 . 0.5) (42 . 3))
              ((0 . "SPLINE") (71 . 1) (70 . 4) (40 . 0) (40 . 0) (40 . 1) (40 . 1) (41 . 1)
               (41 . 2) (10 0 0 0) (10 4 4 4) (11 2 2 2))
@@ -53,7 +53,7 @@
 ;; Saving again without a change: the same bytes, and the old file is the backup.
 (command "SAVE")
 (check-true "backup kept" (findfile (in-dir "site.bak")))
-(check "same bytes" T (dwg:same-bytes (in-dir "site.pln") (in-dir "site.bak")))
+(check "same bytes" T (drawing:same-bytes (in-dir "site.pln") (in-dir "site.bak")))
 
 ;; The drawing opens in a new document with everything as it was.
 (command "SAVEAS" (in-dir "copy.pln"))
@@ -74,8 +74,8 @@
 (command "SAVE")
 (entmake '((0 . "POINT") (10 9 9 9)))
 (command "SAVE")
-(check "backup is the previous file" T (dwg:same-file (in-dir "copy.bak") (in-dir "copy-first.pln")))
-(check "new file differs" nil (dwg:same-file (in-dir "copy.pln") (in-dir "copy.bak")))
+(check "backup is the previous file" T (drawing:same-file (in-dir "copy.bak") (in-dir "copy-first.pln")))
+(check "new file differs" nil (drawing:same-file (in-dir "copy.pln") (in-dir "copy.bak")))
 
 ;; Files that are no good drawings: a clear message that says where, and nothing changes.
 (setq bad
@@ -102,7 +102,7 @@
               "objects.entries.X.items[0]")))
 (setq docs (ovhost:doc-list) last-entity (entlast))
 (foreach b bad
-  (dwg:write (strcat bad-dir "/" (cadr b)) (caddr b))
+  (drawing:write (strcat bad-dir "/" (cadr b)) (caddr b))
   (check-prints (car b) (cadddr b) 'command (list "OPEN" (strcat bad-dir "/" (cadr b)))))
 (check "no document opened" docs (ovhost:doc-list))
 (check "this drawing untouched" last-entity (entlast))
@@ -123,5 +123,5 @@
 (check "discarded" nil (member "site.pln" (ovhost:doc-list)))
 (check "an unknown command" nil (command "NOSUCH"))
 
-(dwg:check-valid "every saved drawing validates")
+(drawing:check-valid "every saved drawing validates")
 (check-done)

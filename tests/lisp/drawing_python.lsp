@@ -3,7 +3,7 @@
 (load "lib/check.lsp")
 (load "lib/drawings.lsp")
 
-(setq dir (dwg:folder "python"))
+(setq dir (drawing:folder "python"))
 (setq tool (strcat (getenv "OV_TESTS_DIR") "/tools/write_drawing.py"))
 (setq first (strcat (getenv "OVTEST_TMP") "/from-python.pln"))
 (check "written by Python" 0 (VEXT-SYS-SPAWN 1 "/usr/bin/python3" tool "write" first))
@@ -17,7 +17,7 @@
           (while e (setq out (cons (entget e) out) e (entnext e)))
           (reverse out))
         (defun g (code data) (cdr (assoc code data)))")
-(check "every entity" '("LINE" "CIRCLE" "ARC" "LWPOLYLINE" "ELLIPSE" "SPLINE" "POINT" "TEXT" "HATCH")
+(check "every entity" '("LINE" "CIRCLE" "ARC" "POLYLINE" "ELLIPSE" "SPLINE" "POINT" "TEXT" "HATCH")
        (there "(mapcar '(lambda (d) (g 0 d)) (kinds))"))
 (check "handles" '("A0" "A1" "A2" "A3" "A4" "A5" "A6" "A7" "A8")
        (there "(mapcar '(lambda (d) (g 5 d)) (kinds))"))
@@ -51,5 +51,5 @@
        (VEXT-SYS-SPAWN 1 "/usr/bin/python3" "-c"
          "import json,sys; d=json.load(open(sys.argv[1])); e=d['objects']['entries']; sys.exit(0 if e['ZRV_VARIABLES']['entries']['TOL']['items']==[[70, 6]] and e['PLOTSETTINGS']['paper']=='A3' else 1)"
          saved))
-(dwg:check-valid "saved drawings validate")
+(drawing:check-valid "saved drawings validate")
 (check-done)

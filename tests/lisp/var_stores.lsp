@@ -6,7 +6,7 @@
 (setq root "HKEY_CURRENT_USER\\Software\\OvSolvo\\OvHost\\R1")
 (setq profile-key (strcat root "\\Profiles\\" (getvar "CPROFILE") "\\General"))
 (setq fixed-key (strcat root "\\FixedProfile\\General"))
-(setq dir (dwg:folder "vars"))
+(setq dir (drawing:folder "vars"))
 
 ;; One value in all three stores; a new drawing reads it from the current profile.
 (check "written to all stores" T (VEXT-VAR-SETVAR "TOL" 5 7))
@@ -78,5 +78,5 @@
                  "sys.exit(0 if r['type']=='XRECORD' and r['items']==[[40, 0.125]] else 1)")
          (strcat dir "/work.pln")))
 
-(dwg:check-valid "saved drawings validate")
+(drawing:check-valid "saved drawings validate")
 (check-done)

@@ -26,7 +26,7 @@ DRAWING = {
         {"type": "CIRCLE", "handle": "A1", "center": [5, 5, 0], "radius": 2.5},
         {"type": "ARC", "handle": "A2", "center": [1, 1], "radius": 4,
          "startAngle": 0.25, "endAngle": math.pi},
-        {"type": "LWPOLYLINE", "handle": "A3", "closed": True, "elevation": 1.5,
+        {"type": "POLYLINE", "handle": "A3", "closed": True, "elevation": 1.5,
          "vertices": [[0, 0, 0.5], [4, 0], [4, 3, -1]]},
         {"type": "ELLIPSE", "handle": "A4", "center": [0, 0, 0], "majorAxis": [3, 0, 0],
          "ratio": 0.5, "startParam": 0, "endParam": math.pi},

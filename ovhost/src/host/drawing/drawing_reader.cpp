@@ -378,7 +378,7 @@ bool Reader::readEntity(const object& o, const Where& path) {
   // The modelled types are written in capitals; any other spelling is a foreign type.
   std::unique_ptr<OvDbEntity> e;
   for (const char* kind :
-       {"LINE", "CIRCLE", "ARC", "LWPOLYLINE", "ELLIPSE", "SPLINE", "POINT", "TEXT"}) {
+       {"LINE", "CIRCLE", "ARC", "POLYLINE", "ELLIPSE", "SPLINE", "POINT", "TEXT"}) {
     if (type == kind) e = makeEntity(ovwin::fromUtf8(type));
   }
   const bool modelled = e != nullptr;
@@ -424,7 +424,7 @@ bool Reader::readEntity(const object& o, const Where& path) {
       {"LINE", {"start", "end"}},
       {"CIRCLE", {"center", "radius"}},
       {"ARC", {"center", "radius", "startAngle", "endAngle"}},
-      {"LWPOLYLINE", {"vertices"}},
+      {"POLYLINE", {"vertices"}},
       {"ELLIPSE", {"center", "majorAxis", "ratio"}},
       {"SPLINE", {"degree", "knots", "controlPoints"}},
       {"POINT", {"position"}},

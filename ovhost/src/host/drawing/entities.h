@@ -62,7 +62,7 @@ class Polyline final : public OvDbCurve {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
-  const WCHAR* typeName() const override { return u"LWPOLYLINE"; }
+  const WCHAR* typeName() const override { return u"POLYLINE"; }
   std::vector<PolylineVertex> vertices;
   bool closed = false;
   double elevation = 0;

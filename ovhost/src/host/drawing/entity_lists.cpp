@@ -474,7 +474,7 @@ std::unique_ptr<OvDbEntity> entityFromList(const Value& list, std::u16string& wh
   if (kind == u"LINE") ok = requireCodes(pairs, {10, 11}, why);
   if (kind == u"CIRCLE") ok = requireCodes(pairs, {10, 40}, why);
   if (kind == u"ARC") ok = requireCodes(pairs, {10, 40, 50, 51}, why);
-  if (kind == u"LWPOLYLINE") ok = requireCodes(pairs, {10}, why);
+  if (kind == u"POLYLINE") ok = requireCodes(pairs, {10}, why);
   if (kind == u"ELLIPSE") ok = requireCodes(pairs, {10, 11, 40}, why);
   if (kind == u"SPLINE") ok = requireCodes(pairs, {40, 10}, why);
   if (kind == u"POINT") ok = requireCodes(pairs, {10}, why);
