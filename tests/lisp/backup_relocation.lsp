@@ -85,5 +85,16 @@
 (VEXT-FILE-REMOVE (backup "site.bak"))
 (check-prints "long profile: fixed key" (backup "site.bak") 'save nil)
 
+;; A drawing file whose name has fewer than three characters: the host keeps its backup as
+;; "ab.bak", which is no backup of the module's form, so nothing is moved or printed.
+(VEXT-REG-PUT (strcat root "\\Profiles") "" "Default")
+(VEXT-REG-PUT profile-key "VextMovebak" backups)
+(VEXT-FILE-COPY (plan "site.pln") (plan "ab"))
+(command "OPEN" (plan "ab"))
+(ovhost:output-clear)
+(ovhost:doc-eval "ab" "(progn (entmake '((0 . \"POINT\") (10 0 0))) (command \"SAVE\"))")
+(check "short name: nothing printed" nil (vl-string-search "backup" (ovhost:output)))
+(check-true "the host's backup stays" (findfile (plan "ab.bak")))
+
 (drawing:check-valid "saved drawings validate")
 (check-done)

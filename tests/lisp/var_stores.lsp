@@ -64,6 +64,27 @@
 (check "and nothing is there" nil (VEXT-VAR-GETVAR "NEW2"))
 (check "further arguments are ignored" 5 (VEXT-VAR-GETVAR "TOL" 2 "extra"))
 
+;; Every object the module opens is closed again, on the ways out that fail too: an entry
+;; "ZRV_VARIABLES" that is no dictionary is never replaced, and a variable's entry that is no
+;; record reads as absent; the dictionaries can be changed right after (they are not left open).
+(ovhost:doc-open "Odd.pln")
+(defun odd (text) (ovhost:doc-eval "Odd.pln" text))
+(odd "(dictadd (namedobjdict) \"ZRV_VARIABLES\" (entmakex '((0 . \"XRECORD\") (1 . \"mine\"))))")
+(check "no dictionary: the write fails" nil (odd "(VEXT-VAR-SETVAR \"A\" 1 1)"))
+(check "and reads nothing" nil (odd "(VEXT-VAR-GETVAR \"A\" 1)"))
+(check "the entry stays as it was" "mine"
+       (odd "(cdr (assoc 1 (dictsearch (namedobjdict) \"ZRV_VARIABLES\")))"))
+(check-true "the named-objects dictionary was closed"
+            (odd "(dictadd (namedobjdict) \"AFTER\" (entmakex '((0 . \"DICTIONARY\"))))"))
+(odd "(dictremove (namedobjdict) \"ZRV_VARIABLES\")")
+(check "a new dictionary is made" T (odd "(VEXT-VAR-SETVAR \"A\" 1 1)"))
+(odd "(setq vars (cdr (assoc -1 (dictsearch (namedobjdict) \"ZRV_VARIABLES\"))))")
+(odd "(dictadd vars \"SUB\" (entmakex '((0 . \"DICTIONARY\"))))")
+(check "an entry that is no record reads as absent" nil (odd "(VEXT-VAR-GETVAR \"SUB\" 1)"))
+(check-true "its dictionary was closed"
+            (odd "(dictadd (cdr (assoc -1 (dictsearch vars \"SUB\"))) \"X\" (entmakex '((0 . \"XRECORD\"))))"))
+(check-true "and ZRV_VARIABLES too" (odd "(dictadd vars \"B\" (entmakex '((0 . \"XRECORD\"))))"))
+
 ;; The drawing store survives save, close and open, and is in the file for other programs.
 (ovhost:doc-open "Work.pln")
 (ovhost:doc-eval "Work.pln" "(VEXT-VAR-SETVAR \"SCALE\" 0.125 1)")

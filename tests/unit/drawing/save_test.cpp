@@ -67,6 +67,13 @@ class Saving : public ::testing::Test {
     editor_->detachReactor(&recorder_);
     host_.reset();
     if (immutable_) std::system(("chattr -i '" + dir_ + "'").c_str());
+    // The second opinion on every drawing saved here.
+    const std::string check =
+        "/usr/bin/python3 " OV_SOURCE_DIR "/tests/tools/check_drawing.py '" + dir_ + "' >/dev/null";
+    bool saved = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      saved |= entry.path().extension() == ".pln";
+    if (saved) EXPECT_EQ(std::system(check.c_str()), 0) << "a saved drawing does not validate";
     ::chmod(dir_.c_str(), 0755);
     std::filesystem::remove_all(dir_);
   }
