@@ -64,6 +64,12 @@
 (say "its exit code" (VEXT-SYS-WAIT h))
 (say "a shell command" (VEXT-SYS-COMMAND "test -d /tmp"))
 
+(section "Settings that travel with the drawing")
+(say "store a value in the drawing" (VEXT-VAR-SETVAR "TOUR-SCALE" 0.5 Vext:VARDWG))
+(say "read it back" (VEXT-VAR-GETVAR "TOUR-SCALE"))
+(say "its record in the drawing's dictionary"
+     (cdddr (dictsearch (cdr (assoc -1 (dictsearch (namedobjdict) "ZRV_VARIABLES"))) "TOUR-SCALE")))
+
 (section "A bad argument list prints the function's message and fails the call")
 (setq r (vl-catch-all-apply 'VEXT-STR-FIND '(1 2)))
 (say "caught" (vl-catch-all-error-message r))
