@@ -72,7 +72,8 @@ DocumentId openDrawingDocument(HostState& h, std::u16string_view name, std::u16s
   std::string text;
   if (!db::readWholeFile(path, text, why)) return kNoDocument;
   std::u16string problem;
-  std::unique_ptr<db::Drawing> drawing = db::readDrawing(text, problem);
+  std::unique_ptr<db::Drawing> drawing =
+      db::readDrawing(text, problem, text.capacity() - text.size());
   if (!drawing) {
     why = shown + u": " + problem;
     return kNoDocument;

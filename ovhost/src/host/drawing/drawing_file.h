@@ -23,6 +23,10 @@ bool writeDrawing(const Drawing& drawing, std::string& text, std::u16string& why
 // A drawing from a file's text. Null with the reason, which says where in the file the
 // problem is: not JSON (line and column), not a drawing, a later version of the format, a
 // member of the wrong type or value (its path, such as entities[3].radius).
-std::unique_ptr<Drawing> readDrawing(std::string_view text, std::u16string& why);
+// paddedBy: how many readable bytes follow the text in memory (a string's spare capacity);
+// with kReadPadding of them the text is parsed where it is, without a copy.
+inline constexpr std::size_t kReadPadding = 64;
+std::unique_ptr<Drawing> readDrawing(std::string_view text, std::u16string& why,
+                                     std::size_t paddedBy = 0);
 
 }  // namespace ovhost::db

@@ -196,6 +196,7 @@ class Reader {
   // The text of the last layer name read, to spare converting the same name each time.
   std::string lastLayer8_;
   std::u16string lastLayer_;
+  std::u16string lastEnsured_;
 };
 
 bool Reader::readRoot(const object& root) {
@@ -467,7 +468,11 @@ bool Reader::readEntity(const object& o, const Where& path) {
       return fail(Where{&path, "vertices"}, "a polyline needs a vertex");
     }
   }
-  d_.ensureLayer(e->layer());
+  // Entities in a row often share a layer: it is looked up only when it changes.
+  if (lastEnsured_ != e->layer()) {
+    d_.ensureLayer(e->layer());
+    lastEnsured_ = e->layer();
+  }
   OvDbEntity* added = d_.appendEntity(std::move(e), h);
   if (!extra.empty()) d_.setExtraOf(added->objectId(), std::move(extra));
   return true;
@@ -733,16 +738,21 @@ bool Reader::readItems(element v, const Where& path, resbuf*& chain) {
 
 }  // namespace
 
-std::unique_ptr<Drawing> readDrawing(std::string_view text, std::u16string& why) {
+static_assert(kReadPadding >= simdjson::SIMDJSON_PADDING);
+
+std::unique_ptr<Drawing> readDrawing(std::string_view text, std::u16string& why,
+                                     std::size_t paddedBy) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     why = u"not a drawing: the file is empty";
     return nullptr;
   }
   simdjson::dom::parser parser;
-  simdjson::padded_string padded(text);
   element root;
-  if (const auto error = parser.parse(padded).get(root)) {
+  const auto error = paddedBy >= kReadPadding
+                         ? parser.parse(text.data(), text.size(), false).get(root)
+                         : parser.parse(simdjson::padded_string(text)).get(root);
+  if (error) {
     why = ovwin::fromUtf8(syntaxError(text, error));
     return nullptr;
   }

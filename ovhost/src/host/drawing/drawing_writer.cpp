@@ -387,7 +387,7 @@ void writeObject(Writer& w, const Drawing& d, const OvDbObject& o, int depth) {
 
 bool writeDrawing(const Drawing& d, std::string& text, std::u16string& why) {
   text.clear();
-  text.reserve(4096 + d.entities().size() * 128);
+  text.reserve(4096 + d.entities().size() * 192);
   Writer w(text);
   w.raw("{\n  \"format\": ");
   w.string(kFormatName);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "drawing/drawing_file.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
 
@@ -129,7 +130,8 @@ bool readWholeFile(const std::string& path, std::string& text, std::u16string& w
     return false;
   }
   text.clear();
-  text.reserve(static_cast<std::size_t>(st.st_size));
+  // Room for the reader's padding, so that the text is parsed where it is.
+  text.reserve(static_cast<std::size_t>(st.st_size) + kReadPadding);
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
