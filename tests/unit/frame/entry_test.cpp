@@ -24,7 +24,7 @@ class EntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_ = std::make_unique<Host>(ovhost::HostOptions{false});
-    first_ = host_->openDocument(u"A.dwg");
+    first_ = host_->openDocument(u"A.pln");
     std::u16string why;
     ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
         << ovwin::toUtf8(why);
@@ -38,7 +38,7 @@ class EntryTest : public ::testing::Test {
 };
 
 TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
-  const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
+  const ovhost::DocumentId second = host_->openDocument(u"B.pln");
   ASSERT_NE(vext::documentRecords.head(), nullptr);
   EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
   EXPECT_EQ(vext::documentRecords.head()->next->document, doc(first_));
@@ -50,7 +50,7 @@ TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
   EXPECT_EQ(host_->eval(second, u"(VEXT-UTIL-VER)").value, u"1.38");
 
   // And closing the newest (the head) leaves the older one.
-  const ovhost::DocumentId third = host_->openDocument(u"C.dwg");
+  const ovhost::DocumentId third = host_->openDocument(u"C.pln");
   ASSERT_TRUE(host_->closeDocument(third));
   EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
   EXPECT_EQ(vext::documentRecords.head()->next, nullptr);
@@ -70,7 +70,7 @@ TEST_F(EntryTest, FunctionCodesAreTablePositions) {
 
 TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
   host_->state().refusedDefinitions = {u"VEXT-HELP"};
-  const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
+  const ovhost::DocumentId second = host_->openDocument(u"B.pln");
   const ovhost::Document* d = host_->state().find(second);
   const ovhost::LoadedModule* m = host_->state().modules.front().get();
   EXPECT_EQ(d->functions.size(), 49u);

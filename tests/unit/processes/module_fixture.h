@@ -18,7 +18,7 @@ class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false});
-    host_->openDocument(u"A.dwg");
+    host_->openDocument(u"A.pln");
     std::u16string why;
     ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
         << ovwin::toUtf8(why);

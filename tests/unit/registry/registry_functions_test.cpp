@@ -25,7 +25,7 @@ class RegistryFunctions : public regtest::ScratchConfig {
   void SetUp() override {
     ScratchConfig::SetUp();
     host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false});
-    host_->openDocument(u"A.dwg");
+    host_->openDocument(u"A.pln");
     std::u16string why;
     ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
         << ovwin::toUtf8(why);
