@@ -31,7 +31,7 @@ class EntryTest : public ::testing::Test {
   }
   void TearDown() override { host_.reset(); }
 
-  const void* doc(ovhost::DocumentId id) { return host_->state().find(id); }
+  const void* doc(ovhost::DocumentId id) { return ovhost::hostState()->find(id); }
 
   std::unique_ptr<Host> host_;
   ovhost::DocumentId first_ = ovhost::kNoDocument;
@@ -58,9 +58,9 @@ TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
 }
 
 TEST_F(EntryTest, FunctionCodesAreTablePositions) {
-  const ovhost::Document* d = host_->state().find(first_);
+  const ovhost::Document* d = ovhost::hostState()->find(first_);
   ASSERT_EQ(d->functions.size(), 50u);
-  const ovhost::LoadedModule* m = host_->state().modules.front().get();
+  const ovhost::LoadedModule* m = ovhost::hostState()->modules.front().get();
   EXPECT_EQ(d->functions.at({m, 0})->name(), u"VEXT-ENT-CURVEPOINTS");
   EXPECT_EQ(d->functions.at({m, 47})->name(), u"VEXT-UTIL-VER");
   EXPECT_EQ(d->functions.at({m, 49})->name(), u"VEXT-VAR-SETVAR");
@@ -69,10 +69,10 @@ TEST_F(EntryTest, FunctionCodesAreTablePositions) {
 }
 
 TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
-  host_->state().refusedDefinitions = {u"VEXT-HELP"};
+  ovhost::hostState()->refusedDefinitions = {u"VEXT-HELP"};
   const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
-  const ovhost::Document* d = host_->state().find(second);
-  const ovhost::LoadedModule* m = host_->state().modules.front().get();
+  const ovhost::Document* d = ovhost::hostState()->find(second);
+  const ovhost::LoadedModule* m = ovhost::hostState()->modules.front().get();
   EXPECT_EQ(d->functions.size(), 49u);
   EXPECT_EQ(d->functions.count({m, 13}), 0u);
   EXPECT_EQ(d->functions.at({m, 14})->name(), u"VEXT-HELP-TRAP");
