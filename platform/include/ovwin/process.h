@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ovwin/handle.h"  // CloseHandle closes process and thread handles too
+#include "ovwin/close_handle.h"  // CloseHandle closes process and thread handles too
 #include "ovwin/types.h"
 
 inline constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "ovwin/error.h"
-#include "ovwin/handle.h"
+#include "core/handle_table.h"
 #include "ovwin/path.h"
 #include "ovwin/process.h"
 #include "ovwin/text.h"

@@ -1,5 +1,5 @@
 // The calls on process and thread handles: waiting, the exit code, termination. CloseHandle
-// is the handle table's (ovwin/handle.h).
+// is the handle table's (core/handle_table.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

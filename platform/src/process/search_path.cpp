@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ovwin/config.h"
+#include "core/config.h"
 #include "ovwin/error.h"
 #include "ovwin/module.h"
 #include "ovwin/path.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ini_file.h"
-#include "ovwin/config.h"
+#include "core/config.h"
 #include "ovwin/error.h"
 #include "ovwin/profile.h"
 #include "ovwin/text.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ovwin/config.h"
+#include "core/config.h"
 #include "ovwin/error.h"
 #include "ovwin/registry.h"
 

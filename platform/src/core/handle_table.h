@@ -1,6 +1,6 @@
-// The process's table of handles: every object that a Windows call answers as a HANDLE (an
-// open file, a directory search, and the objects of the other parts of the layer) lives
-// here until it is closed. Handle values are multiples of 4, never null and never
+// The process's table of handles, inside the layer: every object that a Windows call answers
+// as a HANDLE (an open file, a directory search, and the objects of the other parts of the
+// layer) lives here until it is closed. Handle values are multiples of 4, never null and never
 // INVALID_HANDLE_VALUE. Those that addHandle answers start at 0x10000 and are not reused while
 // the process runs; the values below are left to objects whose handles must fit in a 16-bit
 // integer (processes), which choose their own with addHandleAt.
@@ -8,11 +8,8 @@
 
 #include <memory>
 
+#include "ovwin/close_handle.h"
 #include "ovwin/types.h"
-
-// Closes a handle that CloseHandle may close; FALSE with ERROR_INVALID_HANDLE for any other
-// value (directory searches are closed with FindClose).
-BOOL CloseHandle(HANDLE handle) noexcept;
 
 namespace ovwin {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "ovwin/error.h"
-#include "ovwin/handle.h"
+#include "core/handle_table.h"
 
 namespace ovwin {
 
