@@ -4,8 +4,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ovwin/error.h"
+#include "core/boundary.h"
 #include "core/handle_table.h"
+#include "ovwin/error.h"
 
 namespace ovwin {
 
@@ -29,29 +30,24 @@ HANDLE addHandle(std::shared_ptr<HandleObject> object) noexcept {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  try {
+  return detail::guarded(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
     HandleTable& t = table();
     std::lock_guard guard(t.lock);
     const std::uintptr_t value = t.next;
     t.objects.emplace(value, std::move(object));
     t.next += 4;
     return reinterpret_cast<HANDLE>(value);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return INVALID_HANDLE_VALUE;
-  }
+  });
 }
 
 bool addHandleAt(HANDLE handle, std::shared_ptr<HandleObject> object) noexcept {
   const auto value = reinterpret_cast<std::uintptr_t>(handle);
   if (!object || value == 0 || value >= 0x10000) return false;
-  try {
+  return detail::guardedQuietly(false, [&] {
     HandleTable& t = table();
     std::lock_guard guard(t.lock);
     return t.objects.emplace(value, std::move(object)).second;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 std::shared_ptr<HandleObject> findHandle(HANDLE handle) noexcept {

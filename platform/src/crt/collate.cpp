@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/boundary.h"
 #include "ovwin/crt.h"
 #include "ovwin/text.h"
 
@@ -35,7 +36,7 @@ std::string collationLocale() {
 // The collator of the current locale, or null for code-unit order (also when ICU cannot
 // open one).
 const UCollator* currentCollator() noexcept {
-  try {
+  return ovwin::detail::guardedQuietly<const UCollator*>(nullptr, [&]() -> const UCollator* {
     const std::string locale = collationLocale();
     if (locale.empty()) return nullptr;
     static std::mutex lock;
@@ -49,9 +50,7 @@ const UCollator* currentCollator() noexcept {
       found = collators.emplace(locale, std::move(opened)).first;
     }
     return found->second.get();
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 int collate(const UCollator* collator, std::u16string_view a, std::u16string_view b) noexcept {
@@ -77,9 +76,7 @@ int wcscoll(const WCHAR* a, const WCHAR* b) noexcept {
 int _wcsicoll(const WCHAR* a, const WCHAR* b) noexcept {
   const UCollator* collator = currentCollator();
   if (!collator) return _wcsicmp(a, b);
-  try {
-    return collate(collator, lowered(ovwin::wideView(a)), lowered(ovwin::wideView(b)));
-  } catch (...) {
-    return _wcsicmp(a, b);
-  }
+  return ovwin::detail::guardedOr(
+      [&] { return _wcsicmp(a, b); },
+      [&] { return collate(collator, lowered(ovwin::wideView(a)), lowered(ovwin::wideView(b))); });
 }

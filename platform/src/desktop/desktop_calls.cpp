@@ -1,22 +1,20 @@
 // The Windows calls of the desktop, through the process's driver.
 #include <new>
 
+#include "core/boundary.h"
 #include "driver.h"
 #include "ovwin/error.h"
 
 using ovwin::desktop::detail::desktopState;
 
 BOOL MessageBeep(UINT type) noexcept {
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     auto* s = desktopState();
     if (!s) throw std::bad_alloc();
     std::lock_guard lock(s->lock);
     s->driver->beep(type);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 SHORT GetKeyState(int virtualKey) noexcept {
@@ -41,14 +39,11 @@ BOOL SetForegroundWindow(HWND window) noexcept {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     auto* s = desktopState();
     if (!s) throw std::bad_alloc();
     std::lock_guard lock(s->lock);
     s->driver->foreground(window);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }

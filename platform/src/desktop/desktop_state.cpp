@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/boundary.h"
 #include "driver.h"
 
 namespace ovwin::desktop {
@@ -27,15 +28,11 @@ std::unique_ptr<Driver> makeDriver(DriverKind kind, DesktopState& s) {
 }  // namespace
 
 DesktopState* desktopState() noexcept {
-  static DesktopState* s = []() noexcept -> DesktopState* {
-    try {
-      auto made = std::make_unique<DesktopState>();
-      made->driver = makeDriver(configuredKind(), *made);
-      return made.release();  // never destroyed: the desktop is used until exit
-    } catch (...) {
-      return nullptr;
-    }
-  }();
+  static DesktopState* s = ovwin::detail::guardedQuietly<DesktopState*>(nullptr, [] {
+    auto made = std::make_unique<DesktopState>();
+    made->driver = makeDriver(configuredKind(), *made);
+    return made.release();  // never destroyed: the desktop is used until exit
+  });
   return s;
 }
 
@@ -51,16 +48,15 @@ DriverKind driverKind() noexcept {
 }
 
 void useDriver(DriverKind kind) noexcept {
-  try {
+  const auto keepTheOldDriver = [] {};  // no memory for a new one
+  ovwin::detail::guardedOr(keepTheOldDriver, [&] {
     detail::DesktopState* s = desktopState();
     if (!s) return;
     auto driver = detail::makeDriver(kind, *s);
     std::lock_guard lock(s->lock);
     s->record.clear();
     s->driver = std::move(driver);
-  } catch (...) {
-    // No memory for a new driver: the old one stays.
-  }
+  });
 }
 
 HWND mainWindow() noexcept {
