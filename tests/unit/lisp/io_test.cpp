@@ -107,6 +107,15 @@ TEST_F(LispTest, ReadingSkipsTheByteOrderMarkAndTakesEitherLineEnd) {
                  "(list (read-line f) (read-line f) (read-char f) (read-char f) (read-char f)"
                  " (read-char f) (read-char f))"),
             "(\"ab\" \"cd\" 233 10 120 65533 nil)");
+  // A character cut short reads as one U+FFFD, and the byte that cut it is read next; an
+  // overlong form is one U+FFFD too.
+  writeBytes(dir + "/bad.txt",
+             "\xE2\x82"
+             "A\xC0\x80\xF0\x9F\x98\x80");
+  EXPECT_EQ(eval("(setq f (open " + lit(dir + "/bad.txt") +
+                 " \"r\"))"
+                 "(list (read-char f) (read-char f) (read-char f) (read-char f) (read-char f))"),
+            "(65533 65 65533 128512 nil)");
   writeBytes(dir + "/short.txt", "\xEF\xBBz");
   EXPECT_EQ(eval("(read-line (open " + lit(dir + "/short.txt") + " \"r\"))"),
             "\"\xEF\xBF\xBD\xEF\xBF\xBDz\"");
