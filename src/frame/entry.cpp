@@ -111,15 +111,5 @@ OV_MODULE_EXPORT std::int32_t ovrxEntryPoint(std::int32_t message, void* appId) 
 }
 
 OV_MODULE_EXPORT std::uint32_t ovrxGetApiVersion(std::uint32_t value) {
-  std::uint32_t answer;
-  if (vext::handshakeValue == 0) {
-    // This module carries no identification data: the seed and the version alone.
-    vext::handshakeValue = ovrxHandshakeMix(value, kOvHostApiVersion);
-    answer = kOvHostApiVersion;
-  } else {
-    vext::handshakeValue ^= value;
-    answer = vext::handshakeValue;
-  }
-  if (value == 0) vext::handshakeValue = 0;
-  return answer;
+  return ovrxHandshakeAnswer(vext::handshakeValue, value);
 }
