@@ -12,39 +12,23 @@
 #include "ovwin/desktop.h"
 #include "ovwin/resource.h"
 #include "ovwin/text.h"
-
-extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
-extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
+#include "support/module_host.h"
 
 namespace {
 
-using ovhost::Host;
-
-class EntryTest : public ::testing::Test {
+class EntryTest : public test::ModuleHostTest {
  protected:
-  void SetUp() override {
-    host_ = std::make_unique<Host>(ovhost::HostOptions{false});
-    first_ = host_->openDocument(u"A.dwg");
-    std::u16string why;
-    ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
-        << ovwin::toUtf8(why);
-  }
-  void TearDown() override { host_.reset(); }
-
   const void* doc(ovhost::DocumentId id) { return ovhost::hostState()->find(id); }
-
-  std::unique_ptr<Host> host_;
-  ovhost::DocumentId first_ = ovhost::kNoDocument;
 };
 
 TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
   const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
   ASSERT_NE(vext::documentRecords.head(), nullptr);
   EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
-  EXPECT_EQ(vext::documentRecords.head()->next->document, doc(first_));
+  EXPECT_EQ(vext::documentRecords.head()->next->document, doc(document_));
 
   // Closing the older document leaves the newer one's record and functions working.
-  ASSERT_TRUE(host_->closeDocument(first_));
+  ASSERT_TRUE(host_->closeDocument(document_));
   EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
   EXPECT_EQ(vext::documentRecords.head()->next, nullptr);
   EXPECT_EQ(host_->eval(second, u"(VEXT-UTIL-VER)").value, u"1.38");
@@ -58,7 +42,7 @@ TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
 }
 
 TEST_F(EntryTest, FunctionCodesAreTablePositions) {
-  const ovhost::Document* d = ovhost::hostState()->find(first_);
+  const ovhost::Document* d = ovhost::hostState()->find(document_);
   ASSERT_EQ(d->functions.size(), 50u);
   const ovhost::LoadedModule* m = ovhost::hostState()->modules.front().get();
   EXPECT_EQ(d->functions.at({m, 0})->name(), u"VEXT-ENT-CURVEPOINTS");
@@ -87,7 +71,7 @@ TEST_F(EntryTest, OtherMessagesAnswerZeroAndChangeNothing) {
     EXPECT_EQ(ovrxEntryPoint(message, nullptr), 0);
   EXPECT_EQ(vext::documentRecords.head(), head);
   EXPECT_EQ(vext::resourceLibrary, library);
-  EXPECT_EQ(host_->eval(first_, u"(VEXT-UTIL-VER)").value, u"1.38");
+  EXPECT_EQ(host_->eval(document_, u"(VEXT-UTIL-VER)").value, u"1.38");
 }
 
 TEST_F(EntryTest, UnloadFreesTheLibraryAndForgetsIt) {
@@ -95,7 +79,7 @@ TEST_F(EntryTest, UnloadFreesTheLibraryAndForgetsIt) {
   ASSERT_TRUE(host_->unloadModule(u"vext"));
   EXPECT_EQ(vext::resourceLibrary, nullptr);
   EXPECT_EQ(vext::documentRecords.head(), nullptr);
-  EXPECT_EQ(host_->eval(first_, u"(type VEXT-UTIL-VER)").value, u"nil");
+  EXPECT_EQ(host_->eval(document_, u"(type VEXT-UTIL-VER)").value, u"nil");
 }
 
 TEST_F(EntryTest, ReporterPrintsThroughMessageOneAndRestoresTheResourceModule) {

@@ -1,6 +1,6 @@
-// The module loaded into a host with one document, for calling the file functions from
-// LISP as a script calls them, and helpers that write LISP texts and the printed form of
-// results.
+// The module loaded into a host with one document open, as a script sees it: calling its
+// functions from LISP and reading what they answered and printed. Also the LISP forms of
+// texts that the tests build calls with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ovhost/host.h"
 #include "ovwin/text.h"
-#include "scratch.h"
 
 extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
 extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
@@ -40,34 +40,36 @@ inline std::u16string printedList(const std::vector<std::u16string>& items) {
   return out + u")";
 }
 
-class ModuleTest : public ::testing::Test {
+class ModuleHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false});
-    host_->openDocument(u"Files.dwg");
+    document_ = host_->openDocument(u"A.dwg");
     std::u16string why;
     ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
         << ovwin::toUtf8(why);
   }
   void TearDown() override { host_.reset(); }
 
-  // The printed value of an expression, or "error: ..." when it failed.
+  // The printed value of an expression, or "error: ..." when it failed. What it printed on
+  // the command line is printed() until the next call.
   std::u16string eval(std::u16string_view text) {
+    host_->clearOutput();
     const ovhost::EvalOutcome r = host_->eval(text);
     return r.ok ? r.value : u"error: " + r.error;
   }
   std::string eval8(std::u16string_view text) { return ovwin::toUtf8(eval(text)); }
+  std::string printed() const { return ovwin::toUtf8(host_->output()); }
 
   // Whether a call failed with the bad-argument message that begins with this text.
   bool refused(std::u16string_view call, std::u16string_view message) {
-    host_->clearOutput();
-    const bool failed = !host_->eval(call).ok;
-    return failed && host_->output().find(message) != std::u16string::npos;
+    return eval(call).starts_with(u"error: ") &&
+           host_->output().find(message) != std::u16string::npos;
   }
   std::u16string lastError() { return eval(u"(VEXT-SYS-LASTERR)"); }
 
   std::unique_ptr<ovhost::Host> host_;
-  Scratch s_;
+  ovhost::DocumentId document_ = ovhost::kNoDocument;
 };
 
 }  // namespace test

@@ -1,6 +1,8 @@
-// Fixtures of the file tests: a scratch folder of the test's own under OVTEST_TMP (removed
-// afterwards, read-only entries included), files and links made in it, and a current
-// folder that is put back at the end of a test.
+// Scratch folders of the unit tests. Every test runs in a private configuration of its own
+// (tests/run-isolated), whose work folder OVTEST_TMP goes when the test ends; a Scratch is a
+// new folder below it for one fixture, removed with everything in it (read-only entries
+// included) when the object goes. Also whole-file reads and writes, and a current folder that
+// is put back at the end of a test.
 #pragma once
 
 #include <fcntl.h>
@@ -17,11 +19,39 @@
 
 namespace test {
 
+// The test's work folder: OVTEST_TMP, else /tmp.
+inline std::string scratchBase() {
+  const char* base = std::getenv("OVTEST_TMP");
+  return base && *base ? base : "/tmp";
+}
+
+// Writes a file with that content and mode.
+inline void writeFile(const std::string& path, std::string_view content, mode_t mode = 0644) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return;
+  // A short write shows up in the test that reads the file back.
+  static_cast<void>(::write(fd, content.data(), content.size()));
+  ::fchmod(fd, mode);
+  ::close(fd);
+}
+
+// A whole file; "<missing>" when it cannot be opened.
+inline std::string readFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "<missing>";
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0)
+    out.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return out;
+}
+
 class Scratch {
  public:
-  Scratch() {
-    const char* base = std::getenv("OVTEST_TMP");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/files.XXXXXX";
+  explicit Scratch(std::string_view prefix = "scratch") {
+    std::string pattern = scratchBase() + "/" + std::string(prefix) + ".XXXXXX";
     if (::mkdtemp(pattern.data())) root_ = pattern;
   }
   ~Scratch() {
@@ -54,20 +84,11 @@ class Scratch {
   std::string write(std::string_view relative, std::string_view content = "x",
                     mode_t mode = 0644) const {
     const std::string p = path(relative);
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      // A short write shows up in the test that reads the file back.
-      static_cast<void>(::write(fd, content.data(), content.size()));
-      ::fchmod(fd, mode);
-      ::close(fd);
-    }
+    writeFile(p, content, mode);
     return p;
   }
   // Writes a small file at an absolute POSIX path.
-  static void writeAt(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) ::close(fd);
-  }
+  static void writeAt(const std::string& path) { writeFile(path, ""); }
   void link(std::string_view target, std::string_view relative) const {
     static_cast<void>(::symlink(std::string(target).c_str(), path(relative).c_str()));
   }
@@ -75,17 +96,7 @@ class Scratch {
     struct stat st {};
     return ::lstat(path(relative).c_str(), &st) == 0;
   }
-  std::string read(std::string_view relative) const {
-    std::string out;
-    const int fd = ::open(path(relative).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "<missing>";
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-      out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return out;
-  }
+  std::string read(std::string_view relative) const { return readFile(path(relative)); }
   mode_t mode(std::string_view relative) const {
     struct stat st {};
     ::lstat(path(relative).c_str(), &st);
