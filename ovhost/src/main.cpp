@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "  --no-default-modules  do not load the default modules\n"
     "  -e, --eval TEXT       evaluate TEXT after the scripts (may be repeated)\n"
     "  -i, --interactive     give the prompt after the scripts\n"
-    "  -q, --quiet           do not echo the command line to standard output\n"
+    "  -q, --quiet           do not echo the command line: no prompt, and no echo of the\n"
+    "                        lines read at it (what scripts print is still shown)\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "\n"
@@ -161,21 +162,25 @@ std::string trim(const std::string& s) {
 }
 
 // The interactive prompt: forms are evaluated and their value echoed; a bare word runs the
-// LISP command C:<word>.
-void prompt(ovhost::Host& host) {
+// LISP command C:<word>. The command line shows the prompt and what was typed at it; when
+// input is not a terminal, which shows neither, the host echoes both, so that the output
+// reads as the session would. Quiet leaves the echo out, never what the forms print.
+void prompt(ovhost::Host& host, bool echo) {
   const bool terminal = ::isatty(STDIN_FILENO);
   std::string pending;
   for (;;) {
     std::string line;
     const char* text = pending.empty() ? "Command: " : "(_> ";
     if (terminal) {
-      char* got = ::readline(text);
+      char* got = ::readline(echo ? text : "");
       if (!got) break;
       line = got;
       std::free(got);
       if (!trim(line).empty()) ::add_history(line.c_str());
     } else {
+      if (echo) std::fputs(text, stdout);
       if (!std::getline(std::cin, line)) break;
+      if (echo) std::printf("%s\n", line.c_str());
     }
     pending += line;
     pending += '\n';
@@ -194,7 +199,7 @@ void prompt(ovhost::Host& host) {
     if (r.ok) std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
     std::fflush(stdout);
   }
-  std::printf("\n");
+  if (echo) std::printf("\n");  // ends the last prompt's line
 }
 
 }  // namespace
@@ -204,9 +209,9 @@ int main(int argc, char** argv) {
   int exitStatus = 0;
   if (!parse(argc, argv, options, exitStatus)) return exitStatus;
 
-  ovhost::HostOptions hostOptions;
-  hostOptions.echo = !options.quiet;
-  ovhost::Host host(hostOptions);
+  // What LISP and the modules print always reaches standard output; quiet only drops the
+  // prompt's echo.
+  ovhost::Host host;
   std::u16string why;
   if (host.openDocument(u"Drawing1.dwg", &why) == ovhost::kNoDocument) {
     std::fprintf(stderr, "ovhost: cannot open a document: %s\n", ovwin::toUtf8(why).c_str());
@@ -247,7 +252,9 @@ int main(int argc, char** argv) {
       std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
     }
   }
-  if (options.interactive || (options.scripts.empty() && options.evals.empty())) prompt(host);
+  if (options.interactive || (options.scripts.empty() && options.evals.empty())) {
+    prompt(host, !options.quiet);
+  }
   std::fflush(stdout);
   return status;
 }
