@@ -87,6 +87,18 @@ std::int32_t unloadDocument() {
   return kEntryOk;
 }
 
+// A message whose set-up failed part-way (the host's calls may run out of memory) takes back
+// what it had done and says so: a module that cannot start refuses to load, and a document it
+// cannot set up keeps none of its functions. The taking back only releases and detaches.
+std::int32_t refuse(std::int32_t message) noexcept {
+  try {
+    if (message == kEntryInitModule) unloadModule();
+    if (message == kEntryLoadDocument) unloadDocument();
+  } catch (...) {
+  }
+  return message == kEntryInitModule || message == kEntryLoadDocument ? kEntryRefused : kEntryOk;
+}
+
 }  // namespace
 
 }  // namespace vext
@@ -106,7 +118,7 @@ OV_MODULE_EXPORT std::int32_t ovrxEntryPoint(std::int32_t message, void* appId) 
         return kEntryOk;
     }
   } catch (...) {
-    return kEntryOk;
+    return vext::refuse(message);
   }
 }
 

@@ -178,6 +178,8 @@ struct HostState {
   DocumentId nextDocumentId = 1;
   // Names whose definition the host refuses (tests: a row that cannot be defined).
   std::vector<std::u16string> refusedDefinitions;
+  // Attaching an editor reactor runs out of memory (tests: a module whose start fails).
+  bool reactorsOutOfMemory = false;
 
   Document* find(DocumentId id) const;
   LoadedModule* findModule(std::u16string_view name) const;

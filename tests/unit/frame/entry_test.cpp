@@ -6,6 +6,7 @@
 #include "frame/doc_records.h"
 #include "frame/messages.h"
 #include "frame/module_state.h"
+#include "frame/save_hook.h"
 #include "host_state.h"
 #include "ov/ovut.h"
 #include "ovhost/host.h"
@@ -110,6 +111,28 @@ TEST_F(EntryTest, ScopesComeBackOnEveryWayOut) {
   } catch (int) {
   }
   EXPECT_EQ(AfxGetResourceHandle(), before);
+}
+
+TEST(EntryStart, AStartThatFailsRefusesTheLoadAndLeavesNothingBehind) {
+  ovhost::Host host(ovhost::HostOptions{false});
+  const ovhost::DocumentId doc = host.openDocument(u"A.dwg");
+  ovhost::hostState()->reactorsOutOfMemory = true;
+  std::u16string why;
+  EXPECT_FALSE(host.loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why));
+  EXPECT_EQ(ovwin::toUtf8(why), "the module refused to start");
+  EXPECT_TRUE(host.modules().empty());
+  EXPECT_EQ(vext::resourceLibrary, nullptr);
+  EXPECT_FALSE(ovhost::hostState()->editor.isAttached(&vext::saveHook));
+  EXPECT_EQ(vext::documentRecords.head(), nullptr);
+  EXPECT_EQ(host.eval(doc, u"(list (type VEXT-UTIL-VER) (boundp 'Vext:VARALL))").value,
+            u"(nil nil)");
+
+  // Nothing was left to stand in the way of a later start.
+  ovhost::hostState()->reactorsOutOfMemory = false;
+  ASSERT_TRUE(host.loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
+      << ovwin::toUtf8(why);
+  EXPECT_TRUE(ovhost::hostState()->editor.isAttached(&vext::saveHook));
+  EXPECT_EQ(host.eval(doc, u"(VEXT-UTIL-VER)").value, u"1.38");
 }
 
 TEST(Handshake, SeedsMixesAndForgetsOnZero) {
