@@ -9,10 +9,9 @@ using ovwin::desktop::detail::desktopState;
 
 BOOL MessageBeep(UINT type) noexcept {
   return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
-    auto* s = desktopState();
-    if (!s) throw std::bad_alloc();
-    std::lock_guard lock(s->lock);
-    s->driver->beep(type);
+    auto driver = ovwin::desktop::detail::currentDriver();
+    if (!driver) throw std::bad_alloc();
+    driver->beep(type);
     return TRUE;
   });
 }
@@ -40,10 +39,9 @@ BOOL SetForegroundWindow(HWND window) noexcept {
     return FALSE;
   }
   return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
-    auto* s = desktopState();
-    if (!s) throw std::bad_alloc();
-    std::lock_guard lock(s->lock);
-    s->driver->foreground(window);
+    auto driver = ovwin::desktop::detail::currentDriver();
+    if (!driver) throw std::bad_alloc();
+    driver->foreground(window);
     return TRUE;
   });
 }
