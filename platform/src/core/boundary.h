@@ -39,4 +39,11 @@ R guardedQuietly(R failure, Body&& body) noexcept {
   return guardedOr([&]() noexcept -> R { return failure; }, std::forward<Body>(body));
 }
 
+// Runs body, a step that the call may leave undone (a notification, a record); when it
+// throws, the call goes on without it.
+template <class Body>
+void bestEffort(Body&& body) noexcept {
+  guardedOr([]() noexcept {}, std::forward<Body>(body));
+}
+
 }  // namespace ovwin::detail

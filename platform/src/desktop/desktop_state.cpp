@@ -280,11 +280,10 @@ void writeOutput(std::string_view utf8) {
 }
 
 void dispatchMessages() {
-  try {
+  // Nothing to dispatch without memory; the answers stay queued.
+  ovwin::detail::bestEffort([&] {
     if (auto driver = detail::currentDriver()) driver->dispatch();
-  } catch (...) {
-    // Nothing to dispatch without memory; the answers stay queued.
-  }
+  });
 }
 
 }  // namespace ovwin::desktop
