@@ -42,7 +42,7 @@ double secondsFor(ovhost::Host& host, const std::u16string& text) {
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::stoi(argv[1]) : 2000000;
   ovhost::Host host(ovhost::HostOptions{false});
-  host.openDocument(u"Bench.dwg");
+  host.openDocument(u"Bench.pln");
   if (!host.loadLinkedModule(u"bench", entry, version)) return 1;
   const std::u16string count = ovwin::fromUtf8(std::to_string(n));
   secondsFor(host, u"(repeat 1000 (BENCH-NOP 1))");  // warm up

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   const int starts = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   ovhost::Host host(ovhost::HostOptions{false});
-  host.openDocument(u"bench.dwg");
+  host.openDocument(u"bench.pln");
   std::u16string why;
   if (!host.loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why)) {
     std::fprintf(stderr, "cannot load the module: %s\n", ovwin::toUtf8(why).c_str());

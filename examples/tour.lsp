@@ -7,7 +7,7 @@
 
 (defun section (title) (princ (strcat "\n\n" title)))
 
-(princ (strcat "vextutil " (rtos (VEXT-UTIL-VER) 2 2) " in " (getvar "DWGNAME")))
+(princ (strcat "vextutil " (rtos (VEXT-UTIL-VER) 2 2) " in " (getvar "DRAWINGNAME")))
 
 (section "Constants for the functions' arguments")
 (say "Vext:READONLY" Vext:READONLY)
@@ -21,7 +21,7 @@
 (say "replace with groups"
      (VEXT-STR-REPLACE "\\([a-z]+\\)=\\([0-9]+\\)" "\\2:\\1" "width=20 height=30" nil T))
 (say "format" (VEXT-STR-FORMAT "%2 of %1 (%3)" 10 3 0.25))
-(say "wildcards" (VEXT-STR-WCMATCH "PART-0042.dwg" "PART-####.*,DETAIL-*"))
+(say "wildcards" (VEXT-STR-WCMATCH "PART-0042.pln" "PART-####.*,DETAIL-*"))
 
 (section "Files")
 (setq home (VEXT-FILE-CWD))
@@ -63,6 +63,12 @@
 (say "terminate" (VEXT-SYS-TERM h))
 (say "its exit code" (VEXT-SYS-WAIT h))
 (say "a shell command" (VEXT-SYS-COMMAND "test -d /tmp"))
+
+(section "Settings that travel with the drawing")
+(say "store a value in the drawing" (VEXT-VAR-SETVAR "TOUR-SCALE" 0.5 Vext:VARDWG))
+(say "read it back" (VEXT-VAR-GETVAR "TOUR-SCALE"))
+(say "its record in the drawing's dictionary"
+     (cdddr (dictsearch (cdr (assoc -1 (dictsearch (namedobjdict) "ZRV_VARIABLES"))) "TOUR-SCALE")))
 
 (section "A bad argument list prints the function's message and fails the call")
 (setq r (vl-catch-all-apply 'VEXT-STR-FIND '(1 2)))

@@ -28,6 +28,8 @@ constexpr const char* kUsage =
     "loaded; without a script, gives an interactive LISP prompt.\n"
     "\n"
     "options:\n"
+    "  --open DRAWING        open this drawing file as the first document\n"
+    "  --profile NAME        make NAME the current profile\n"
     "  --answers FILE        queue the answers in FILE for the desktop's dialogs\n"
     "                        (docs/desktop.md gives the format; may be repeated)\n"
     "  --load MODULE         load a module as well (may be repeated)\n"
@@ -46,6 +48,8 @@ constexpr const char* kUsage =
     "be loaded.\n";
 
 struct Options {
+  std::string open;
+  std::string profile;
   std::vector<std::string> scripts;
   std::vector<std::string> evals;
   std::vector<std::string> modules;
@@ -75,6 +79,10 @@ bool parse(int argc, char** argv, Options& o, int& exitStatus) {
       std::printf("%s\n", kVersion);
       exitStatus = 0;
       return false;
+    } else if (a == "--open") {
+      if (!value(o.open)) return exitStatus = 2, false;
+    } else if (a == "--profile") {
+      if (!value(o.profile)) return exitStatus = 2, false;
     } else if (a == "--load") {
       if (!value(v)) return exitStatus = 2, false;
       o.modules.push_back(v);
@@ -169,42 +177,41 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// The interactive prompt: forms are evaluated and their value echoed; a bare word runs the
-// LISP command C:<word>. The command line shows the prompt and what was typed at it; when
-// input is not a terminal, which shows neither, the host echoes both, so that the output
-// reads as the session would. Quiet leaves the echo out, never what the forms print.
+// One line of standard input with a prompt: readline on a terminal; otherwise a plain read,
+// and since nothing then shows the prompt or what was read, the host echoes both, so that the
+// output reads as the session would. Quiet leaves that echo out, never what the forms print.
+bool readLine(const char* promptText, std::string& line, bool history, bool echo) {
+  if (::isatty(STDIN_FILENO)) {
+    char* got = ::readline(echo ? promptText : "");
+    if (!got) return false;
+    line = got;
+    std::free(got);
+    if (history && !trim(line).empty()) ::add_history(line.c_str());
+    return true;
+  }
+  if (echo) std::fputs(promptText, stdout);
+  if (!std::getline(std::cin, line)) return false;
+  if (echo) std::printf("%s\n", line.c_str());
+  return true;
+}
+
+// The interactive prompt: forms are evaluated and their value echoed; a word runs the host
+// command or the LISP command C:<word>.
 void prompt(ovhost::Host& host, bool echo) {
-  const bool terminal = ::isatty(STDIN_FILENO);
   std::string pending;
   for (;;) {
     std::string line;
-    const char* text = pending.empty() ? "Command: " : "(_> ";
-    if (terminal) {
-      char* got = ::readline(echo ? text : "");
-      if (!got) break;
-      line = got;
-      std::free(got);
-      if (!trim(line).empty()) ::add_history(line.c_str());
-    } else {
-      if (echo) std::fputs(text, stdout);
-      if (!std::getline(std::cin, line)) break;
-      if (echo) std::printf("%s\n", line.c_str());
-    }
+    std::fflush(stdout);
+    if (!readLine(pending.empty() ? "Command: " : "(_> ", line, true, echo)) break;
     pending += line;
     pending += '\n';
     if (!complete(pending)) continue;
-    std::string input = trim(pending);
+    const std::string input = trim(pending);
     pending.clear();
     if (input.empty()) continue;
-    if (input[0] != '(' && input[0] != '!' && input.find_first_of(" \t()\"") == std::string::npos) {
-      input = "(if (type C:" + input + ") (C:" + input + ") (progn (princ \"Unknown command \\\"" +
-              input + "\\\".\") (princ)))";
-    } else if (input[0] == '!') {
-      input = input.substr(1);
-    }
-    const ovhost::EvalOutcome r = host.eval(ovwin::fromUtf8(input));
+    const ovhost::EvalOutcome r = host.commandLine(ovwin::fromUtf8(input));
     std::fflush(stdout);
-    if (r.ok) std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
+    if (r.ok && !r.value.empty()) std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
     std::fflush(stdout);
   }
   if (echo) std::printf("\n");  // ends the last prompt's line
@@ -229,8 +236,27 @@ int main(int argc, char** argv) {
   // prompt's echo.
   ovhost::Host host;
   std::u16string why;
-  if (host.openDocument(u"Drawing1.dwg", &why) == ovhost::kNoDocument) {
-    std::fprintf(stderr, "ovhost: cannot open a document: %s\n", ovwin::toUtf8(why).c_str());
+  // A command that asks the user reads the next line of standard input.
+  host.setUserInput([&options](std::u16string_view text, std::u16string& answer) {
+    std::fflush(stdout);
+    std::string line;
+    const std::string promptText = ovwin::toUtf8(text);
+    if (!readLine(promptText.c_str(), line, false, !options.quiet)) return false;
+    answer = ovwin::fromUtf8(trim(line));
+    return true;
+  });
+  host.prepareProfiles();
+  if (!options.profile.empty() && !host.setProfile(ovwin::fromUtf8(options.profile), &why)) {
+    std::fprintf(stderr, "ovhost: cannot use the profile %s: %s\n", options.profile.c_str(),
+                 ovwin::toUtf8(why).c_str());
+    return 2;
+  }
+  const ovhost::DocumentId first = options.open.empty()
+                                       ? host.newDrawing()
+                                       : host.openDrawing(ovwin::fromUtf8(options.open), &why);
+  if (first == ovhost::kNoDocument) {
+    std::fprintf(stderr, "ovhost: cannot open %s: %s\n", options.open.c_str(),
+                 ovwin::toUtf8(why).c_str());
     return 2;
   }
   std::vector<std::string> modules =

@@ -14,5 +14,8 @@ void registerWildcardBuiltins(lisp::Interp& interp);
 void registerUnitBuiltins(lisp::Interp& interp);
 // Driving and observing the desktop from scripts: key state, beeps (desktop_builtins.cpp).
 void registerDesktopBuiltins(lisp::Interp& interp);
+// entmake, entget, entmod, entdel, entlast, entnext and the dictionary functions over the
+// calling document's drawing (entity_builtins.cpp).
+void registerEntityBuiltins(lisp::Interp& interp);
 
 }  // namespace ovhost

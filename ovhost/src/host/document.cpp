@@ -60,12 +60,26 @@ bool lispToSysvar(const lisp::Value& v, SysvarValue& out) {
 
 }  // namespace
 
-Document::Document(HostState& host, DocumentId id, std::u16string name)
-    : host_(host), id_(id), name_(std::move(name)), interp_(std::make_unique<lisp::Interp>(*this)) {
+Document::Document(HostState& host, DocumentId id, std::u16string name,
+                   std::unique_ptr<db::Drawing> drawing)
+    : host_(host),
+      id_(id),
+      name_(std::move(name)),
+      drawing_(drawing ? std::move(drawing) : std::make_unique<db::Drawing>()),
+      savedChanges_(drawing_->changes()),
+      interp_(std::make_unique<lisp::Interp>(*this)) {
   registerHostBuiltins(*interp_, host);
   registerWildcardBuiltins(*interp_);
   registerUnitBuiltins(*interp_);
   registerDesktopBuiltins(*interp_);
+  registerEntityBuiltins(*interp_);
+  registerCommandBuiltins(*interp_, host);
+}
+
+void Document::setFile(std::string posixPath, std::u16string windowsPath, std::u16string name) {
+  path_ = std::move(posixPath);
+  windowsPath_ = std::move(windowsPath);
+  name_ = std::move(name);
 }
 
 Document::~Document() {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "drawing/database.h"
 #include "interp.h"
 #include "ov/db.h"
 #include "ov/docman.h"
@@ -21,6 +23,9 @@ namespace ovhost {
 
 struct HostState;
 class Document;
+
+// Asks the user for a line of input with a prompt; false when none can be had.
+using UserInput = std::function<bool(std::u16string_view prompt, std::u16string& line)>;
 
 struct LoadedModule {
   std::u16string name;
@@ -56,12 +61,16 @@ class ExternalFunctionImpl final : public lisp::ExternalFunction {
 
 class Document final : public OvDocument, public lisp::InterpHost {
  public:
-  Document(HostState& host, DocumentId id, std::u16string name);
+  // A document of a new drawing, or of the drawing given (read from its file).
+  Document(HostState& host, DocumentId id, std::u16string name,
+           std::unique_ptr<db::Drawing> drawing = nullptr);
   ~Document() override;
 
-  // OvDocument
-  const WCHAR* fileName() const override { return name_.c_str(); }
-  OvDbDatabase* database() const override { return nullptr; }
+  // OvDocument: the drawing's file in Windows form, or its name while it has none.
+  const WCHAR* fileName() const override {
+    return windowsPath_.empty() ? name_.c_str() : windowsPath_.c_str();
+  }
+  OvDbDatabase* database() const override { return drawing_.get(); }
 
   // lisp::InterpHost
   void write(std::u16string_view text) override;
@@ -75,7 +84,19 @@ class Document final : public OvDocument, public lisp::InterpHost {
   DocumentId id() const noexcept { return id_; }
   const std::u16string& name() const noexcept { return name_; }
   lisp::Interp& interp() noexcept { return *interp_; }
-  SysvarStore& drawingVariables() noexcept { return drawingVars_; }
+  // The header variables live in the drawing, so that they travel with its file.
+  SysvarStore& drawingVariables() noexcept { return drawing_->header(); }
+  db::Drawing& drawing() noexcept { return *drawing_; }
+
+  // The drawing's file: its POSIX path and its Windows form, empty while it has none. Saving
+  // under a new name renames the document.
+  const std::string& path() const noexcept { return path_; }
+  void setFile(std::string posixPath, std::u16string windowsPath, std::u16string name);
+  // Whether the drawing changed since it was opened or last saved.
+  bool modified() const noexcept { return drawing_->changes() != savedChanges_; }
+  void markSaved() noexcept { savedChanges_ = drawing_->changes(); }
+  // CLOSE asked from the document's own LISP: it closes once that LISP has ended.
+  bool closeRequested = false;
 
   std::deque<std::u16string> queued;
   // Definitions by module and code.
@@ -88,7 +109,10 @@ class Document final : public OvDocument, public lisp::InterpHost {
   HostState& host_;
   DocumentId id_;
   std::u16string name_;
-  SysvarStore drawingVars_;
+  std::unique_ptr<db::Drawing> drawing_;
+  std::string path_;
+  std::u16string windowsPath_;
+  std::uint64_t savedChanges_ = 0;
   bool draining_ = false;
   std::unique_ptr<lisp::Interp> interp_;
 };
@@ -180,6 +204,15 @@ struct HostState {
   std::vector<std::u16string> refusedDefinitions;
   // Attaching an editor reactor runs out of memory (tests: a module whose start fails).
   bool reactorsOutOfMemory = false;
+  // The commands running, outermost first: CMDNAMES joins them with an apostrophe.
+  std::vector<std::u16string> commands;
+  // Where a command's input comes from once the pending arguments of `command` are used up.
+  UserInput userInput;
+  // The number of the last new drawing's name (Untitled<n>.pln).
+  int untitled = 0;
+  // The document that a command of a running LISP opened: it becomes active when that LISP
+  // ends, as the document for the user's next input.
+  DocumentId activateAfterLisp = kNoDocument;
 
   Document* find(DocumentId id) const;
   LoadedModule* findModule(std::u16string_view name) const;
@@ -240,5 +273,50 @@ EvalOutcome evalInDocument(HostState& host, Document& doc, std::u16string_view t
 
 // Registers the host's own LISP functions (ovhost:...) in a document's interpreter.
 void registerHostBuiltins(lisp::Interp& interp, HostState& host);
+
+// Puts a new document in the host, active, and sets it up for every loaded module.
+DocumentId addDocument(HostState& host, std::unique_ptr<Document> doc);
+// The next free name of a new drawing: Untitled1.pln, Untitled2.pln, ...
+std::u16string nextUntitledName(HostState& host);
+
+// Drawing files of documents (document_files.cpp). The POSIX path of a drawing named by a
+// user, in Windows or POSIX form, relative to the current folder; ".pln" is added to a name
+// without an extension (when opening, only if the name as given is no file). False with why.
+bool resolveDrawingPath(std::u16string_view name, bool opening, std::string& posixPath,
+                        std::u16string& why);
+// Opens a drawing file in a new document; kNoDocument with why, and nothing changed.
+DocumentId openDrawingDocument(HostState& host, std::u16string_view name, std::u16string& why);
+// Saves the document's drawing to a file, telling the editor reactors before (beginSave)
+// and after (saveComplete, or abortSave when it failed); the document takes the file's name.
+bool saveDocument(HostState& host, Document& doc, const std::string& posixPath,
+                  std::u16string& why);
+
+// Host commands (commands.cpp). The inputs of a running command: the pending arguments of
+// the `command` call first, then the user.
+class CommandInput {
+ public:
+  CommandInput(HostState& host, std::deque<std::u16string>* pending)
+      : host_(host), pending_(pending) {}
+  // The next input, an empty text for Enter; false when there is none (the command is
+  // cancelled).
+  bool next(std::u16string_view prompt, std::u16string& text);
+
+ private:
+  HostState& host_;
+  std::deque<std::u16string>* pending_;
+};
+
+// Runs a host command (NEW, OPEN, SAVE, SAVEAS, CLOSE) on the active document; false when
+// there is no such command. CMDNAMES names it while it runs.
+bool runHostCommand(HostState& host, std::u16string_view name, CommandInput& input);
+// Registers `command` in a document's interpreter.
+void registerCommandBuiltins(lisp::Interp& interp, HostState& host);
+
+// Profiles (profiles.cpp): the current profile's name as the registry holds it, and
+// switching it (the keys of the profile are made).
+std::u16string currentProfile();
+bool switchProfile(std::u16string_view name, std::u16string& why);
+// Makes the profile keys that the host keeps when they are missing.
+void ensureProfileKeys();
 
 }  // namespace ovhost

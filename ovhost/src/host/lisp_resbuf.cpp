@@ -160,17 +160,23 @@ Value atomValue(lisp::Interp& interp, const resbuf* n) {
   if (n->type >= 0 && n->type < 5000) {
     // A drawing-data item: (code . value), the value read by the code's kind.
     Value item;
-    if (ovResTypeHoldsText(n->type)) {
-      item = lisp::makeString(n->value.text ? std::u16string(n->value.text) : std::u16string());
-    } else if ((n->type >= 10 && n->type <= 18) || (n->type >= 1010 && n->type <= 1013)) {
-      item = pointValue(n);
-    } else if ((n->type >= 38 && n->type <= 59) || (n->type >= 140 && n->type <= 149) ||
-               (n->type >= 1040 && n->type <= 1042)) {
-      item = Value::real(n->value.real);
-    } else if ((n->type >= 90 && n->type <= 99) || n->type == 1071) {
-      item = Value::integer(n->value.int32);
-    } else {
-      item = Value::integer(n->value.int16);
+    switch (ovItemKind(n->type)) {
+      case OvItemKind::Text:
+        item = lisp::makeString(n->value.text ? std::u16string(n->value.text) : std::u16string());
+        break;
+      case OvItemKind::Point:
+        item = pointValue(n);
+        break;
+      case OvItemKind::Real:
+        item = Value::real(n->value.real);
+        break;
+      case OvItemKind::Int32:
+        item = Value::integer(n->value.int32);
+        break;
+      case OvItemKind::Int16:
+      case OvItemKind::None:
+        item = Value::integer(n->value.int16);
+        break;
     }
     return lisp::cons(Value::integer(n->type), std::move(item));
   }

@@ -67,15 +67,20 @@ Needs needsOf(int code) {
     default:
       break;
   }
-  if (ovResTypeHoldsText(code)) return Needs::Text;
-  // Drawing-data item codes: 10-59 points and reals, 60-99 and 170-289 integers.
-  if ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || (code >= 1010 && code <= 1013))
-    return Needs::Point;
-  if ((code >= 38 && code <= 59) || (code >= 140 && code <= 149) || (code >= 1040 && code <= 1042))
-    return Needs::Real;
-  if ((code >= 60 && code <= 99) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
-      (code >= 1060 && code <= 1071))
-    return Needs::Integer;
+  if (code == kResText) return Needs::Text;
+  switch (ovItemKind(code)) {
+    case OvItemKind::Text:
+      return Needs::Text;
+    case OvItemKind::Point:
+      return Needs::Point;
+    case OvItemKind::Real:
+      return Needs::Real;
+    case OvItemKind::Int16:
+    case OvItemKind::Int32:
+      return Needs::Integer;
+    case OvItemKind::None:
+      break;
+  }
   return Needs::Nothing;
 }
 
@@ -102,7 +107,7 @@ OV_HOST_API resbuf* ovutBuildListV(const OvBuildValue* items, std::size_t count)
     switch (needs) {
       case Needs::Integer:
         ok = v.kind() == OvBuildValue::Kind::Integer;
-        if (code == kResLong || (code >= 90 && code <= 99) || code == 1071) {
+        if (code == kResLong || ovItemKind(code) == OvItemKind::Int32) {
           node->value.int32 = static_cast<std::int32_t>(v.integer());
         } else {
           node->value.int16 = static_cast<std::int16_t>(v.integer());

@@ -40,6 +40,11 @@ OV_DEFINE_CLASS(OvEditorReactor, OvRxEventReactor::desc())
 OV_DEFINE_CLASS(OvEditor, OvRxObject::desc())
 OV_DEFINE_CLASS(OvDocument, OvRxObject::desc())
 OV_DEFINE_CLASS(OvDocManager, OvRxObject::desc())
+OV_DEFINE_CLASS(OvDbObject, OvRxObject::desc())
+OV_DEFINE_CLASS(OvDbDictionary, OvDbObject::desc())
+OV_DEFINE_CLASS(OvDbXrecord, OvDbObject::desc())
+OV_DEFINE_CLASS(OvDbEntity, OvDbObject::desc())
+OV_DEFINE_CLASS(OvDbCurve, OvDbEntity::desc())
 
 void OvEditorReactor::commandWillStart(const WCHAR*) {}
 void OvEditorReactor::commandEnded(const WCHAR*) {}

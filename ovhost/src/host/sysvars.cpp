@@ -22,7 +22,7 @@ const SysvarDef kSysvars[] = {
     {u"CMDNAMES", K::Text, false, true},
     {u"CPROFILE", K::Text, false, true},
     {u"DIMZIN", K::Short, true, false, 0, 15},
-    {u"DWGNAME", K::Text, true, true},
+    {u"DRAWINGNAME", K::Text, true, true},
     {u"ELEVATION", K::Real, true, false},
     {u"ERRNO", K::Short, false, false, -32768, 32767},
     {u"EXPERT", K::Short, false, false, 0, 5},
@@ -69,6 +69,10 @@ SysvarValue defaultOf(const SysvarDef& def) {
 }
 
 }  // namespace
+
+std::span<const SysvarDef> allSysvars() {
+  return kSysvars;
+}
 
 const SysvarDef* findSysvar(std::u16string_view name) {
   for (const SysvarDef& d : kSysvars) {

@@ -18,7 +18,18 @@ SysvarStore* storeFor(HostState& h, Document* doc, const SysvarDef& def) {
 bool readSysvar(HostState& h, Document* doc, std::u16string_view name, SysvarValue& value) {
   const SysvarDef* def = findSysvar(name);
   if (!def) return false;
-  if (std::u16string_view(def->name) == u"DWGNAME") {
+  const std::u16string_view n = def->name;
+  if (n == u"CMDNAMES" || n == u"CPROFILE") {
+    value.kind = SysvarValue::Kind::Text;
+    value.text.clear();
+    if (n == u"CPROFILE") value.text = currentProfile();
+    for (const std::u16string& command : h.commands) {
+      if (!value.text.empty()) value.text += u"'";
+      value.text += command;
+    }
+    return true;
+  }
+  if (n == u"DRAWINGNAME") {
     if (!doc) return false;
     value.kind = SysvarValue::Kind::Text;
     value.text = doc->name();
@@ -39,6 +50,7 @@ std::u16string writeSysvar(HostState& h, Document* doc, std::u16string_view name
   SysvarStore* store = storeFor(h, doc, *def);
   if (!store) return u"no drawing is open";
   store->set(*def, std::move(value));
+  if (def->perDrawing && doc) doc->drawing().touch();
   return {};
 }
 

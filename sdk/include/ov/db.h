@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <string>
 
 #include "ov/export.h"
 #include "ov/ge.h"
@@ -22,6 +24,13 @@ inline constexpr OvStatus kOvOutOfMemory = 6;
 inline constexpr OvStatus kOvInvalidInput = 7;
 inline constexpr OvStatus kOvNotApplicable = 8;
 inline constexpr OvStatus kOvNotImplemented = 9;
+// Opening an object that someone holds open for write, or for write one held open for read.
+inline constexpr OvStatus kOvWasOpenForWrite = 10;
+inline constexpr OvStatus kOvWasOpenForRead = 11;
+// Adding an object that already belongs to a dictionary, or an entity, to a dictionary.
+inline constexpr OvStatus kOvAlreadyOwned = 12;
+// An object id that names no object of any open drawing.
+inline constexpr OvStatus kOvUnknownObjectId = 13;
 
 enum OvDbOpenMode : int { kOvForRead = 0, kOvForWrite = 1 };
 
@@ -35,37 +44,123 @@ class OV_HOST_API OvDbObjectId {
 };
 
 class OvDbDatabase;
+// The host's access to an object's bookkeeping (defined by the host only).
+struct OvDbObjectAccess;
 
+// Every object of a drawing. An object made with new belongs to its maker until it is added
+// to a drawing (OvDbDictionary::setAt), which then owns it; the maker deletes an object that
+// was never added. An object of a drawing is reached by opening it (ovdbOpenObject), for
+// read any number of times or for write once, and each opening is ended by close().
 class OV_HOST_API OvDbObject : public OvRxObject {
  public:
+  OvDbObject() noexcept;
+  ~OvDbObject() override;
+  OvDbObject(const OvDbObject&) = delete;
+  OvDbObject& operator=(const OvDbObject&) = delete;
+
+  // Objects live in storage from ovHeapAlloc, so that a module and the host may each free
+  // what the other made.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block) noexcept;
+
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  // Ends one opening; kOvNotApplicable when the object is not open.
   virtual OvStatus close();
-  virtual OvStatus erase();
+  // Marks the object erased (it must be open for write); erasing an erased object again
+  // brings it back.
+  virtual OvStatus erase(bool erasing = true);
   OvDbObjectId objectId() const;
+  // The dictionary that holds the object; null for an entity, the named-objects dictionary
+  // and an object not added anywhere.
+  OvDbObjectId ownerId() const;
   bool isErased() const;
+  bool isReadEnabled() const;
+  bool isWriteEnabled() const;
+  // The drawing the object belongs to; null before it is added.
   OvDbDatabase* database() const;
+
+ private:
+  friend struct OvDbObjectAccess;
+  OvDbDatabase* database_ = nullptr;
+  std::int64_t id_ = 0;
+  std::int64_t owner_ = 0;
+  std::uint64_t handle_ = 0;
+  std::int32_t readers_ = 0;
+  bool writer_ = false;
+  bool erased_ = false;
 };
 
+struct OvDbDictionaryEntries;
+
+// A dictionary: named entries, each an object of the drawing. Names compare without regard
+// to case and keep the case they were added with; entries keep the order they were added in.
 class OV_HOST_API OvDbDictionary : public OvDbObject {
  public:
+  OvDbDictionary();
+  ~OvDbDictionary() override;
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  // Opens the entry's object (kOvKeyNotFound when there is none, kOvWasErased when it was
+  // erased); the caller closes it.
   virtual OvStatus getAt(const WCHAR* name, OvDbObject*& object, OvDbOpenMode mode) const;
   virtual OvStatus getAt(const WCHAR* name, OvDbObjectId& id) const;
-  // Adds the object (which must not be in the database yet) or replaces the entry's object.
+  // Adds the object (which must not be in the database yet, or be one of its objects that no
+  // dictionary holds) or replaces the entry's object, which is erased. The dictionary must
+  // be open for write; an object new to the drawing is then open for write by the caller,
+  // who closes it.
   virtual OvStatus setAt(const WCHAR* name, OvDbObject* object, OvDbObjectId& id);
   virtual bool has(const WCHAR* name) const;
+  // Takes the entry out and erases its object; the dictionary must be open for write.
   virtual OvStatus remove(const WCHAR* name);
+  // The number of entries.
+  virtual std::int32_t numEntries() const;
+
+ private:
+  friend struct OvDbObjectAccess;
+  friend class OvDbDictionaryIterator;
+  OvDbDictionaryEntries* entries_;
 };
 
+// The entries of a dictionary in their order; the dictionary must stay open meanwhile and
+// unchanged.
+class OV_HOST_API OvDbDictionaryIterator {
+ public:
+  explicit OvDbDictionaryIterator(const OvDbDictionary& dictionary);
+  OvDbDictionaryIterator(const OvDbDictionaryIterator&) = delete;
+  OvDbDictionaryIterator& operator=(const OvDbDictionaryIterator&) = delete;
+  bool done() const;
+  void next();
+  // The current entry's name, valid until the dictionary changes.
+  const WCHAR* name() const;
+  OvDbObjectId objectId() const;
+  // Opens the current entry's object; the caller closes it.
+  OvStatus getObject(OvDbObject*& object, OvDbOpenMode mode) const;
+
+ private:
+  const OvDbDictionary& dictionary_;
+  std::size_t position_ = 0;
+  void skipErased();
+};
+
+// An extended record: a chain of typed items (group code and value, docs/drawings.md).
 class OV_HOST_API OvDbXrecord : public OvDbObject {
  public:
+  OvDbXrecord();
+  ~OvDbXrecord() override;
   OvRxClass* isA() const override;
   static OvRxClass* desc();
   // A copy of the record's data; the caller releases it with ovutRelRb.
   virtual OvStatus rbChain(resbuf** chain) const;
+  // Replaces the data with a copy of the chain. Each item's type code must be a group code
+  // that records can hold and reals must be finite (kOvInvalidInput, nothing changed). An
+  // object of a drawing must be open for write.
   virtual OvStatus setFromRbChain(const resbuf& chain);
+
+ private:
+  friend struct OvDbObjectAccess;
+  resbuf* data_ = nullptr;
 };
 
 class OV_HOST_API OvDbXrecordIterator {
@@ -95,11 +190,25 @@ class OV_HOST_API OvDbExtents {
   OvGePoint3d min_, max_;
 };
 
+// An entity of model space: every kind has a layer and a colour (0 by block, 1 to 255, 256
+// by layer) beside its own geometry.
 class OV_HOST_API OvDbEntity : public OvDbObject {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
   virtual OvStatus getGeomExtents(OvDbExtents& extents) const;
+  // The type name that the drawing file and entget give ("LINE", "CIRCLE", ...).
+  virtual const WCHAR* typeName() const = 0;
+  const WCHAR* layer() const { return layer_.c_str(); }
+  std::int16_t colorIndex() const { return color_; }
+  // Both need the entity open for write when it belongs to a drawing.
+  OvStatus setLayer(const WCHAR* name);
+  OvStatus setColorIndex(int color);
+
+ private:
+  friend struct OvDbObjectAccess;
+  std::u16string layer_ = u"0";
+  std::int16_t color_ = 256;
 };
 
 class OV_HOST_API OvDbCurve : public OvDbEntity {
@@ -116,7 +225,9 @@ class OV_HOST_API OvDbCurve : public OvDbEntity {
 class OV_HOST_API OvDbDatabase {
  public:
   virtual ~OvDbDatabase();
+  // Opens the drawing's named-objects dictionary; the caller closes it.
   virtual OvStatus getNamedObjectsDictionary(OvDbDictionary*& dictionary, OvDbOpenMode mode) = 0;
+  virtual OvDbObjectId namedObjectsDictionaryId() const = 0;
 };
 
 class OV_HOST_API OvDbHostApplicationServices {
@@ -132,7 +243,13 @@ class OV_HOST_API OvDbHostApplicationServices {
 
 OV_HOST_API OvDbHostApplicationServices* ovdbHostApplicationServices() noexcept;
 
+// The object id of an entity name (kOvOk), kOvNullObjectId for a name of no object.
 OV_HOST_API int ovdbGetObjectId(OvDbObjectId& id, const OvName& entityName) noexcept;
+// The entity name of an object id (kOvOk).
+OV_HOST_API int ovdbGetEntityName(OvName& entityName, OvDbObjectId id) noexcept;
+// Opening an object of any open drawing by its id, for read or for write: kOvUnknownObjectId,
+// kOvWasErased (unless openErased), kOvWrongObjectType (the object is not an entity, or not
+// of the class asked for), kOvWasOpenForWrite, kOvWasOpenForRead. The caller closes it.
 OV_HOST_API OvStatus ovdbOpenObject(OvDbEntity*& entity, OvDbObjectId id, OvDbOpenMode mode,
                                     bool openErased = false) noexcept;
 OV_HOST_API OvStatus ovdbOpenObject(OvDbObject*& object, OvDbObjectId id, OvDbOpenMode mode,

@@ -68,3 +68,21 @@ constexpr bool ovResTypeHoldsText(int type) {
          (type >= 430 && type <= 439) || (type >= 470 && type <= 479) ||
          (type >= 999 && type <= 1009);
 }
+
+// The kind of value that a drawing-data item (a node whose type code is a group code, below
+// 5000) holds; docs/drawings.md has the table. None for a code that no item may carry.
+enum class OvItemKind : std::uint8_t { None, Text, Point, Real, Int16, Int32 };
+
+constexpr OvItemKind ovItemKind(int code) {
+  if (code < 0 || code >= 5000) return OvItemKind::None;
+  if (ovResTypeHoldsText(code)) return OvItemKind::Text;
+  if ((code >= 10 && code <= 18) || (code >= 110 && code <= 112) || (code >= 1010 && code <= 1013))
+    return OvItemKind::Point;
+  if ((code >= 38 && code <= 59) || (code >= 140 && code <= 149) || (code >= 1040 && code <= 1042))
+    return OvItemKind::Real;
+  if ((code >= 90 && code <= 99) || code == 1071) return OvItemKind::Int32;
+  if ((code >= 60 && code <= 89) || (code >= 170 && code <= 179) || (code >= 270 && code <= 299) ||
+      (code >= 1060 && code <= 1070))
+    return OvItemKind::Int16;
+  return OvItemKind::None;
+}

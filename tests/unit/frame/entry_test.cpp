@@ -23,7 +23,7 @@ class EntryTest : public test::ModuleHostTest {
 };
 
 TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
-  const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
+  const ovhost::DocumentId second = host_->openDocument(u"B.pln");
   ASSERT_NE(vext::documentRecords.head(), nullptr);
   EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
   EXPECT_EQ(vext::documentRecords.head()->next->document, doc(document_));
@@ -35,7 +35,7 @@ TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
   EXPECT_EQ(host_->eval(second, u"(VEXT-UTIL-VER)").value, u"1.38");
 
   // And closing the newest (the head) leaves the older one.
-  const ovhost::DocumentId third = host_->openDocument(u"C.dwg");
+  const ovhost::DocumentId third = host_->openDocument(u"C.pln");
   ASSERT_TRUE(host_->closeDocument(third));
   EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
   EXPECT_EQ(vext::documentRecords.head()->next, nullptr);
@@ -55,7 +55,7 @@ TEST_F(EntryTest, FunctionCodesAreTablePositions) {
 
 TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
   ovhost::hostState()->refusedDefinitions = {u"VEXT-HELP"};
-  const ovhost::DocumentId second = host_->openDocument(u"B.dwg");
+  const ovhost::DocumentId second = host_->openDocument(u"B.pln");
   const ovhost::Document* d = ovhost::hostState()->find(second);
   const ovhost::LoadedModule* m = ovhost::hostState()->modules.front().get();
   EXPECT_EQ(d->functions.size(), 49u);
@@ -115,7 +115,7 @@ TEST_F(EntryTest, ScopesComeBackOnEveryWayOut) {
 
 TEST(EntryStart, AStartThatFailsRefusesTheLoadAndLeavesNothingBehind) {
   ovhost::Host host(ovhost::HostOptions{false});
-  const ovhost::DocumentId doc = host.openDocument(u"A.dwg");
+  const ovhost::DocumentId doc = host.openDocument(u"A.pln");
   ovhost::hostState()->reactorsOutOfMemory = true;
   std::u16string why;
   EXPECT_FALSE(host.loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why));

@@ -41,7 +41,7 @@ std::int32_t entry(std::int32_t message, void* appId) {
 
 TEST(Unload, RefusedFromTheModulesOwnCodeAllowedFromAScript) {
   ovhost::Host host(ovhost::HostOptions{false});
-  const ovhost::DocumentId doc = host.openDocument(u"A.dwg");
+  const ovhost::DocumentId doc = host.openDocument(u"A.pln");
   ASSERT_TRUE(host.loadLinkedModule(u"self", entry, version));
 
   EXPECT_EQ(host.eval(doc, u"(UNLOAD-ME)").value, u"T");
@@ -65,7 +65,7 @@ std::int32_t lockedEntry(std::int32_t, void*) {
 
 TEST(Unload, AModuleThatNeverUnlockedItselfStaysUntilTheHostEnds) {
   ovhost::Host host(ovhost::HostOptions{false});
-  host.openDocument(u"A.dwg");
+  host.openDocument(u"A.pln");
   ASSERT_TRUE(host.loadLinkedModule(u"locked", lockedEntry, version));
   std::u16string why;
   EXPECT_FALSE(host.unloadModule(u"locked", &why));

@@ -17,7 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 class UnitCalls : public ::testing::Test {
  protected:
   void SetUp() override { host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false}); }
-  void open() { ASSERT_NE(host_->openDocument(u"Units.dwg"), ovhost::kNoDocument); }
+  void open() { ASSERT_NE(host_->openDocument(u"Units.pln"), ovhost::kNoDocument); }
   void set(const char16_t* name, int value) {
     ASSERT_TRUE(host_
                     ->eval(u"(setvar \"" + std::u16string(name) + u"\" " +

@@ -44,7 +44,7 @@ class ModuleHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false});
-    document_ = host_->openDocument(u"A.dwg");
+    document_ = host_->openDocument(u"A.pln");
     std::u16string why;
     ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
         << ovwin::toUtf8(why);
