@@ -17,5 +17,9 @@ void registerDesktopBuiltins(lisp::Interp& interp);
 // entmake, entget, entmod, entdel, entlast, entnext and the dictionary functions over the
 // calling document's drawing (entity_builtins.cpp).
 void registerEntityBuiltins(lisp::Interp& interp);
+// The checks of test scripts, ovhost:check-equal and its kin (check_builtins.cpp).
+void registerCheckBuiltins(lisp::Interp& interp);
+// ovhost:help, from the help files of the loaded modules (help_builtins.cpp).
+void registerHelpBuiltins(lisp::Interp& interp);
 
 }  // namespace ovhost

@@ -74,6 +74,9 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerDesktopBuiltins(*interp_);
   registerEntityBuiltins(*interp_);
   registerCommandBuiltins(*interp_, host);
+  registerCheckBuiltins(*interp_);
+  registerHelpBuiltins(*interp_);
+  if (host.testMode) interp_->recordSourceLines(true);
 }
 
 void Document::setFile(std::string posixPath, std::u16string windowsPath, std::u16string name) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "host_state.h"
 #include "ovwin/desktop.h"
@@ -70,6 +71,7 @@ LoadedModule* HostState::findModule(std::u16string_view name) const {
 
 void HostState::print(std::u16string_view text) {
   output.append(text);
+  if (capture) capture->append(text);
   if (output.size() > 2 * kOutputKept) output.erase(0, output.size() - kOutputKept);
   if (options.echo) {
     // Through the desktop, so that the terminal's status lines stay in place around it.
@@ -354,6 +356,7 @@ EvalOutcome evalInDocument(HostState& h, Document& doc, std::u16string_view text
       out.value = doc.interp().print(r.value, true);
     } else {
       out.error = std::move(r.error);
+      out.errorLine = r.errorLine;
     }
   }
   if (doc.evaluating > 0) return out;
@@ -382,6 +385,20 @@ void Host::clearOutput() {
 
 void Host::setEcho(bool echo) {
   state_->options.echo = echo;
+}
+
+void Host::setTestMode(bool on) {
+  state_->testMode = on;
+}
+
+std::vector<CheckOutcome> Host::takeChecks() {
+  return std::exchange(state_->checks, {});
+}
+
+std::vector<std::u16string> Host::completions(std::u16string_view prefix) const {
+  const Document* doc = state_->active;
+  if (!doc) return {};
+  return const_cast<Document*>(doc)->interp().boundNames(prefix);
 }
 
 }  // namespace ovhost

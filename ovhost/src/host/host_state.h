@@ -214,6 +214,12 @@ struct HostState {
   // ends, as the document for the user's next input.
   DocumentId activateAfterLisp = kNoDocument;
 
+  // Test mode (Host::setTestMode), the checks run so far, and the text a check that reads
+  // what was printed is collecting (null: none).
+  bool testMode = false;
+  std::vector<CheckOutcome> checks;
+  std::u16string* capture = nullptr;
+
   Document* find(DocumentId id) const;
   LoadedModule* findModule(std::u16string_view name) const;
   void print(std::u16string_view text);
