@@ -8,6 +8,7 @@
 #include "builtin_groups.h"
 #include "host_state.h"
 #include "ovwin/module.h"
+#include "ovwin/path.h"
 #include "ovwin/text.h"
 
 namespace ovhost {
@@ -22,7 +23,7 @@ std::string helpFileOf(const LoadedModule& m) {
   WCHAR path[4096];
   const DWORD n = GetModuleFileNameW(m.library, path, 4096);
   if (n == 0 || n >= 4096) return {};
-  std::string file = ovwin::toUtf8(std::u16string_view(path, n));
+  std::string file = ovwin::toPosixPath(std::u16string_view(path, n));
   const std::size_t slash = file.rfind('/');
   const std::size_t dot = file.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) file.resize(dot);
