@@ -58,11 +58,15 @@ def run_page(ovhost, page):
     with tempfile.TemporaryDirectory(dir=os.environ.get("OVTEST_TMP")) as scratch:
         work = os.path.join(scratch, "work")
         os.mkdir(work)
+        # Z:\work on the page is the scratch folder, in what is typed (a LISP string, its
+        # backslashes doubled) and in what is printed (printed as typed, or as princ shows it).
+        drive = "Z:" + work.replace("/", "\\")
+        stdin = stdin.replace("Z:\\\\work", drive.replace("\\", "\\\\"))
         env = dict(os.environ, OVWIN_DESKTOP="scripted")
         done = subprocess.run([ovhost], input=stdin, capture_output=True, text=True, cwd=work,
                               env=env, timeout=120)
     out = done.stdout
-    drive = "Z:" + work.replace("/", "\\")
+    out = out.replace(drive.replace("\\", "\\\\"), "Z:\\\\work")
     out = out.replace(drive, "Z:\\work").replace(work, "/work")
     got = out.split("\n")
     # The session ends at the end of its input: the last prompt, then a line break.
