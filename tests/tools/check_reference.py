@@ -1,7 +1,10 @@
 """Runs the examples of a reference page and compares what ovhost prints with the page.
 
     check_reference.py OVHOST PAGE.md          run one page's examples
-    check_reference.py --sections TABLE PAGES  every function of the table has one section
+    check_reference.py --sections TABLE OVHOST PAGES
+                                               every function of the table has one section,
+                                               and a section says "not built yet" exactly
+                                               when a call of the function says so
 
 An example is a fenced block marked "ovhost": a session at the prompt as the page shows it,
 each line typed after "Command: " (a form that goes on is continued after "(_> "), followed
@@ -88,11 +91,31 @@ def run_page(ovhost, page):
     return 0
 
 
-def check_sections(table, pages):
+def unbuilt(ovhost, names):
+    """The functions whose call says that they are not available yet."""
+    stdin = "".join(f"({name})\n" for name in names)
+    with tempfile.TemporaryDirectory(dir=os.environ.get("OVTEST_TMP")) as scratch:
+        env = dict(os.environ, OVWIN_DESKTOP="scripted")
+        done = subprocess.run([ovhost], input=stdin, capture_output=True, text=True,
+                              cwd=scratch, env=env, timeout=120)
+    said = {}
+    current = None
+    for line in done.stdout.split("\n"):
+        call = re.match(r"^Command: \((VEXT-[A-Z-]+)\)$", line)
+        if call:
+            current = call.group(1)
+            said[current] = ""
+        elif current:
+            said[current] += line + "\n"
+    return {name for name, text in said.items() if f"{name}: not available yet" in text}
+
+
+def check_sections(table, ovhost, pages):
     """Every function of the module's table has one section, with its parts."""
     with open(table, encoding="utf-8") as f:
         names = re.findall(r'\{u"(VEXT-[A-Z-]+)"', f.read())
     seen = {}
+    marked = set()
     problems = []
     for page in pages:
         with open(page, encoding="utf-8") as f:
@@ -105,7 +128,8 @@ def check_sections(table, pages):
             if name in seen:
                 problems.append(f"{name}: on {seen[name]} and on {page}")
             seen[name] = page
-            if "not built yet" in part:
+            if "not built yet" in part.lower():
+                marked.add(name)
                 continue
             for needed in SECTION_PARTS:
                 if needed not in part:
@@ -116,6 +140,11 @@ def check_sections(table, pages):
     for name in seen:
         if name not in names:
             problems.append(f"{name}: the module has no such function")
+    missing = unbuilt(ovhost, names)
+    for name in sorted(marked - missing):
+        problems.append(f"{name}: its page says it is not built yet, but a call of it works")
+    for name in sorted(missing - marked):
+        problems.append(f"{name}: a call says it is not available yet, but its page describes it")
     for p in problems:
         print(p)
     if not problems:
@@ -125,7 +154,7 @@ def check_sections(table, pages):
 
 def main():
     if sys.argv[1] == "--sections":
-        return check_sections(sys.argv[2], sys.argv[3:])
+        return check_sections(sys.argv[2], os.path.abspath(sys.argv[3]), sys.argv[4:])
     return run_page(os.path.abspath(sys.argv[1]), sys.argv[2])
 
 
