@@ -110,6 +110,42 @@ def unbuilt(ovhost, names):
     return {name for name, text in said.items() if f"{name}: not available yet" in text}
 
 
+def check_architecture(table, names, missing):
+    """The contributors' guide has a row for each function with its code, its handler, the
+    file that defines the handler and its state."""
+    top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(table))))
+    with open(table, encoding="utf-8") as f:
+        handlers = dict(re.findall(r'\{u"(VEXT-[A-Z-]+)", guarded<(\w+)>\}', f.read()))
+    guide = os.path.join(top, "docs", "architecture.md")
+    rows = {}
+    with open(guide, encoding="utf-8") as f:
+        for line in f:
+            row = re.match(r"^\| (\d+) \| `(VEXT-[A-Z-]+)` \| `(\w+)` \| `([^`]+)` \| .* \| "
+                           r"(built|not built yet) \|$", line.strip())
+            if row:
+                rows[row.group(2)] = row.groups()
+    problems = []
+    for code, name in enumerate(names):
+        if name not in rows:
+            problems.append(f"docs/architecture.md: no row for {name}")
+            continue
+        number, _, handler, path, state = rows[name]
+        if int(number) != code:
+            problems.append(f"docs/architecture.md: {name} has the code {code}, not {number}")
+        if handler != handlers[name]:
+            problems.append(f"docs/architecture.md: {name}'s handler is {handlers[name]}")
+        try:
+            with open(os.path.join(top, path), encoding="utf-8") as f:
+                defined = re.search(rf"^int {handler}\(\)", f.read(), re.M)
+        except OSError:
+            defined = None
+        if not defined:
+            problems.append(f"docs/architecture.md: {path} does not define {handler} ({name})")
+        if (state == "built") != (name not in missing):
+            problems.append(f"docs/architecture.md: {name} is not '{state}'")
+    return problems
+
+
 def check_sections(table, ovhost, pages):
     """Every function of the module's table has one section, with its parts."""
     with open(table, encoding="utf-8") as f:
@@ -145,10 +181,11 @@ def check_sections(table, ovhost, pages):
         problems.append(f"{name}: its page says it is not built yet, but a call of it works")
     for name in sorted(missing - marked):
         problems.append(f"{name}: a call says it is not available yet, but its page describes it")
+    problems += check_architecture(table, names, missing)
     for p in problems:
         print(p)
     if not problems:
-        print(f"{len(names)} functions, each with its section")
+        print(f"{len(names)} functions, each with its section and its row in the guide")
     return 1 if problems or len(names) != 50 else 0
 
 
