@@ -33,7 +33,7 @@ install(FILES ${PROJECT_BINARY_DIR}/ovhostConfig.cmake
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        PATTERN "*.py" EXCLUDE)
+        PATTERN "ovhost.1" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The man page, compressed as Debian keeps them (no name or time stamp in the gzip header, so
