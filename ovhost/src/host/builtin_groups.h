@@ -17,5 +17,9 @@ void registerDesktopBuiltins(lisp::Interp& interp);
 // entmake, entget, entmod, entdel, entlast, entnext and the dictionary functions over the
 // calling document's drawing (entity_builtins.cpp).
 void registerEntityBuiltins(lisp::Interp& interp);
+// ssget, ssadd, ssdel, sslength, ssname, ssmemb (selection_sets.cpp).
+void registerSelectionBuiltins(lisp::Interp& interp);
+// ovhost:ucs, the drawing's user coordinate system (geometry/geometry_builtins.cpp).
+void registerGeometryBuiltins(lisp::Interp& interp);
 
 }  // namespace ovhost

@@ -73,6 +73,8 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerUnitBuiltins(*interp_);
   registerDesktopBuiltins(*interp_);
   registerEntityBuiltins(*interp_);
+  registerSelectionBuiltins(*interp_);
+  registerGeometryBuiltins(*interp_);
 }
 
 void Document::setFile(std::string posixPath, std::u16string windowsPath, std::u16string name) {

@@ -16,6 +16,7 @@
 #include "ov/oved.h"
 #include "ov/rx.h"
 #include "ovhost/host.h"
+#include "selection_sets.h"
 #include "sysvars.h"
 
 namespace ovhost {
@@ -98,6 +99,7 @@ class Document final : public OvDocument, public lisp::InterpHost {
   // Definitions by module and code.
   std::map<std::pair<const LoadedModule*, int>, std::shared_ptr<ExternalFunctionImpl>> functions;
   int evaluating = 0;  // depth of LISP evaluation running in this document
+  SelectionSets selections;
 
   void removeDefinitionsOf(const LoadedModule* module);
 
