@@ -21,5 +21,7 @@ void registerEntityBuiltins(lisp::Interp& interp);
 void registerSelectionBuiltins(lisp::Interp& interp);
 // ovhost:ucs, the drawing's user coordinate system (geometry/geometry_builtins.cpp).
 void registerGeometryBuiltins(lisp::Interp& interp);
+// ovhost:svgout, the drawing as an SVG picture (svg/svg_builtins.cpp).
+void registerSvgBuiltins(lisp::Interp& interp);
 
 }  // namespace ovhost

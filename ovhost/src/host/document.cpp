@@ -75,6 +75,7 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerEntityBuiltins(*interp_);
   registerSelectionBuiltins(*interp_);
   registerGeometryBuiltins(*interp_);
+  registerSvgBuiltins(*interp_);
 }
 
 void Document::setFile(std::string posixPath, std::u16string windowsPath, std::u16string name) {
