@@ -23,5 +23,7 @@ void registerSelectionBuiltins(lisp::Interp& interp);
 void registerGeometryBuiltins(lisp::Interp& interp);
 // ovhost:svgout, the drawing as an SVG picture (svg/svg_builtins.cpp).
 void registerSvgBuiltins(lisp::Interp& interp);
+// initget, getpoint, getdist, getangle, getreal, getkword (input/input_builtins.cpp).
+void registerInputBuiltins(lisp::Interp& interp);
 
 }  // namespace ovhost

@@ -76,6 +76,7 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerSelectionBuiltins(*interp_);
   registerGeometryBuiltins(*interp_);
   registerSvgBuiltins(*interp_);
+  registerInputBuiltins(*interp_);
 }
 
 void Document::setFile(std::string posixPath, std::u16string windowsPath, std::u16string name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drawing/database.h"
+#include "input/input_state.h"
 #include "interp.h"
 #include "ov/db.h"
 #include "ov/docman.h"
@@ -200,6 +201,8 @@ struct HostState {
   DocumentId nextDocumentId = 1;
   // Names whose definition the host refuses (tests: a row that cannot be defined).
   std::vector<std::u16string> refusedDefinitions;
+  // The pending initget, the last typed text and the last drag (input/).
+  input::InputState input;
 
   Document* find(DocumentId id) const;
   LoadedModule* findModule(std::u16string_view name) const;
