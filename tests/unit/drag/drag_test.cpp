@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <sstream>
 
@@ -254,6 +255,39 @@ TEST_F(Drag, ClearPreviousEmptiesThePreviousSetAndAnswersNothing) {
     EXPECT_EQ(eval(call), "nil");
     EXPECT_EQ(eval(u"(ssget \"P\")"), "nil") << ovwin::toUtf8(call);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+TEST_F(Drag, TheFramesOfADragBecomePictures) {
+  const std::string dir = std::getenv("OVTEST_TMP") ? std::getenv("OVTEST_TMP") : "/tmp";
+  make(u"other", u"((0 . \"LINE\") (10 0 -5) (11 4 -5))");
+  cursor(3, 1);
+  pick(6, 2);
+  eval(u"(VEXT-SS-DRAG-MOVE ss '(1 0 0) T)");
+  const std::string prefix = dir + "/drag";
+  EXPECT_EQ(eval(u"(length (ovhost:drag-svg \"" + ovwin::fromUtf8(prefix) + u"\"))"), "2");
+  const std::string first = readFile(prefix + "-1.svg");
+  const std::string second = readFile(prefix + "-2.svg");
+  // The circle (its outline from its start point (2,0)) moved by (2,1), then by (5,2), in the
+  // highlight colour; the line that is not dragged stays; each frame has its rubber band.
+  EXPECT_NE(first.find("<path d=\"M4 -1 "), std::string::npos) << first;
+  EXPECT_NE(second.find("<path d=\"M7 -2 "), std::string::npos) << second;
+  EXPECT_NE(second.find("stroke=\"#ff6600\""), std::string::npos);
+  EXPECT_NE(second.find("<path d=\"M0 5 L4 5\""), std::string::npos);
+  EXPECT_NE(second.find("<line x1=\"1\" y1=\"0\" x2=\"6\" y2=\"-2\""), std::string::npos) << second;
+  // Both frames share one view, so that they lie on top of each other.
+  EXPECT_EQ(first.substr(0, first.find("stroke-width")),
+            second.substr(0, second.find("stroke-width")));
 }
 
 }  // namespace
