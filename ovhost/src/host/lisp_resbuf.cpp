@@ -183,9 +183,11 @@ Value atomValue(lisp::Interp& interp, const resbuf* n) {
   return Value();
 }
 
-// Reads the items of a list until its list-end (or the chain's end).
+// Reads the items of a list until its list-end (or the chain's end). The list grows at its
+// last cell, so a long chain (a curve's points) is read in one pass.
 Value readItems(lisp::Interp& interp, const resbuf*& node, bool untilEnd) {
-  std::vector<Value> items;
+  Value list;
+  lisp::ConsObj* last = nullptr;
   Value tail;
   while (node) {
     if (node->type == kResListEnd) {
@@ -202,11 +204,17 @@ Value readItems(lisp::Interp& interp, const resbuf*& node, bool untilEnd) {
       node = node->next;
       continue;
     }
-    items.push_back(readValue(interp, node));
+    Value cell = lisp::cons(readValue(interp, node), Value());
+    lisp::ConsObj* raw = cell.as<lisp::ConsObj>();
+    if (last) {
+      last->cdr = std::move(cell);
+    } else {
+      list = std::move(cell);
+    }
+    last = raw;
   }
-  Value list = tail;
-  for (auto it = items.rbegin(); it != items.rend(); ++it)
-    list = lisp::cons(*it, std::move(list));
+  if (!last) return tail;
+  last->cdr = std::move(tail);
   return list;
 }
 

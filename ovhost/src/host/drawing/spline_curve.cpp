@@ -16,8 +16,20 @@ namespace {
 
 using ge::finite;
 
+// A spline whose counts fit and whose domain is not empty: enough for evaluate to stay
+// inside its arrays. It is checked at every point, so it looks at nothing else.
+bool fits(const Spline& s) noexcept {
+  if (s.degree < 1) return false;
+  const auto p = static_cast<std::size_t>(s.degree);
+  const std::size_t n = s.controlPoints.size();
+  return n >= p + 1 && s.knots.size() == n + p + 1 &&
+         (s.weights.empty() || s.weights.size() == n) && s.knots[p] < s.knots[n];
+}
+
 // A spline that can be evaluated: its counts fit, its knots rise, its weights are above 0,
-// every number is finite and its domain is not empty.
+// every number is finite and its domain is not empty. The queries of its range, its ends and
+// its extents check it; a point's query checks only that it fits, and answers no point
+// where the numbers give none.
 bool usable(const Spline& s) noexcept {
   if (!s.consistent()) return false;
   for (double k : s.knots) {
@@ -41,13 +53,14 @@ std::size_t spanOf(const Spline& s, double u) noexcept {
   const std::size_t n = s.controlPoints.size();
   if (u >= t[n]) {
     std::size_t k = n - 1;
-    while (t[k] == t[k + 1])
-      --k;  // stops at degree at the latest, since the domain is not empty
+    while (k > p && t[k] == t[k + 1])
+      --k;
     return k;
   }
   const auto it = std::upper_bound(t.begin() + static_cast<std::ptrdiff_t>(p) + 1,
                                    t.begin() + static_cast<std::ptrdiff_t>(n) + 1, u);
-  return static_cast<std::size_t>(it - t.begin()) - 1;
+  // Knots out of order would leave the search anywhere; the span stays inside the domain.
+  return std::min(static_cast<std::size_t>(it - t.begin()) - 1, n - 1);
 }
 
 struct Homogeneous {
@@ -112,8 +125,9 @@ bool splineDomain(const Spline& s, double& start, double& end) {
 }
 
 bool splinePoint(const Spline& s, double u, OvGePoint3d& point) {
-  double a, b;
-  if (!splineDomain(s, a, b) || !(u >= a && u <= b)) return false;
+  if (!fits(s) ||
+      !(u >= s.knots[static_cast<std::size_t>(s.degree)] && u <= s.knots[s.controlPoints.size()]))
+    return false;
   point = evaluate(s, u);
   return finite(point);
 }
@@ -145,10 +159,9 @@ OvStatus Spline::curveEndPoint(OvGePoint3d& point) const {
 }
 
 OvStatus Spline::curvePointAtParam(double param, OvGePoint3d& point) const {
-  double a, b;
-  if (!splineDomain(*this, a, b) || !(param >= a && param <= b)) return kOvInvalidInput;
-  if (param == b) return curveEndPoint(point);
-  return answer(point, evaluate(*this, param));
+  if (fits(*this) && param == knots[controlPoints.size()]) return curveEndPoint(point);
+  OvGePoint3d p;
+  return splinePoint(*this, param, p) ? answer(point, p) : kOvInvalidInput;
 }
 
 OvStatus Spline::getGeomExtents(OvDbExtents& extents) const {
