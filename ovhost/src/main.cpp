@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ovhost/host.h"
+#include "ovwin/desktop.h"
 #include "ovwin/text.h"
 
 namespace {
@@ -27,6 +28,8 @@ constexpr const char* kUsage =
     "loaded; without a script, gives an interactive LISP prompt.\n"
     "\n"
     "options:\n"
+    "  --answers FILE        queue the answers in FILE for the desktop's dialogs\n"
+    "                        (docs/desktop.md gives the format; may be repeated)\n"
     "  --load MODULE         load a module as well (may be repeated)\n"
     "  --no-default-modules  do not load the default modules\n"
     "  -e, --eval TEXT       evaluate TEXT after the scripts (may be repeated)\n"
@@ -38,12 +41,14 @@ constexpr const char* kUsage =
     "The default modules are those named in OVHOST_MODULES (separated by ';'), else\n"
     "vextutil.ovx, looked for beside ovhost, in the current folder, then on PATH.\n"
     "The exit status is 0 when every script ran without an uncaught error, 1 otherwise,\n"
-    "2 for bad options or a module that cannot be loaded.\n";
+    "2 for bad options, a file of answers that cannot be read or a module that cannot\n"
+    "be loaded.\n";
 
 struct Options {
   std::vector<std::string> scripts;
   std::vector<std::string> evals;
   std::vector<std::string> modules;
+  std::vector<std::string> answers;
   bool defaultModules = true;
   bool interactive = false;
   bool quiet = false;
@@ -72,6 +77,9 @@ bool parse(int argc, char** argv, Options& o, int& exitStatus) {
     } else if (a == "--load") {
       if (!value(v)) return exitStatus = 2, false;
       o.modules.push_back(v);
+    } else if (a == "--answers") {
+      if (!value(v)) return exitStatus = 2, false;
+      o.answers.push_back(v);
     } else if (a == "--no-default-modules") {
       o.defaultModules = false;
     } else if (a == "-e" || a == "--eval") {
@@ -204,6 +212,14 @@ int main(int argc, char** argv) {
   int exitStatus = 0;
   if (!parse(argc, argv, options, exitStatus)) return exitStatus;
 
+  for (const std::string& file : options.answers) {
+    std::u16string why;
+    if (!ovwin::desktop::queueAnswersFile(file, why)) {
+      std::fprintf(stderr, "ovhost: %s\n", ovwin::toUtf8(why).c_str());
+      return 2;
+    }
+  }
+
   ovhost::HostOptions hostOptions;
   hostOptions.echo = !options.quiet;
   ovhost::Host host(hostOptions);
@@ -249,5 +265,10 @@ int main(int argc, char** argv) {
   }
   if (options.interactive || (options.scripts.empty() && options.evals.empty())) prompt(host);
   std::fflush(stdout);
+  // Answers nobody asked for usually mean that a script showed fewer dialogs than its
+  // answers file expected.
+  if (const std::size_t left = ovwin::desktop::pendingAnswers().size())
+    std::fprintf(stderr, "ovhost: %zu queued answer%s not used\n", left,
+                 left == 1 ? " was" : "s were");
   return status;
 }

@@ -5,6 +5,7 @@
 #include "host_state.h"
 #include "lisp_resbuf.h"
 #include "ov/ovut.h"
+#include "ovwin/desktop.h"
 
 namespace ovhost {
 
@@ -46,6 +47,8 @@ lisp::Value ExternalFunctionImpl::call(lisp::Interp& interp, std::span<const lis
   } catch (const std::bad_alloc&) {
     interp.raise(u"insufficient memory");
   }
+  // The host's message loop runs between calls: modeless windows get their input first.
+  ovwin::desktop::dispatchMessages();
   int rc;
   {
     CallScope scope(host_, frame, module_);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "host_state.h"
+#include "ovwin/desktop.h"
 #include "ovwin/module.h"
 #include "ovwin/text.h"
 
@@ -71,8 +72,9 @@ void HostState::print(std::u16string_view text) {
   output.append(text);
   if (output.size() > 2 * kOutputKept) output.erase(0, output.size() - kOutputKept);
   if (options.echo) {
+    // Through the desktop, so that the terminal's status lines stay in place around it.
     const std::string utf8 = ovwin::toUtf8(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    ovwin::desktop::writeOutput(utf8);
     if (utf8.find('\n') != std::string::npos) std::fflush(stdout);
   }
 }
@@ -99,6 +101,8 @@ Host::~Host() {
     closeDocument(state_->documents.back()->id());
   while (!state_->modules.empty())
     unloadModule(state_->modules.back()->name);
+  // The status bar ends with the host; a terminal gets its status line back.
+  ovwin::desktop::hideMeter();
   std::fflush(stdout);
   theHost = nullptr;
 }

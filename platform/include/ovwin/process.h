@@ -11,17 +11,10 @@
 
 #include "ovwin/handle.h"  // CloseHandle closes process and thread handles too
 #include "ovwin/types.h"
+#include "ovwin/window.h"  // the SW_ show commands of STARTUPINFOW
 
 inline constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 inline constexpr DWORD STARTF_USESTDHANDLES = 0x00000100;
-
-inline constexpr WORD SW_HIDE = 0;
-inline constexpr WORD SW_SHOWNORMAL = 1;
-inline constexpr WORD SW_SHOWMINIMIZED = 2;
-inline constexpr WORD SW_SHOWMAXIMIZED = 3;
-inline constexpr WORD SW_SHOW = 5;
-inline constexpr WORD SW_MINIMIZE = 6;
-inline constexpr WORD SW_SHOWDEFAULT = 10;
 
 inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
 inline constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x00000400;

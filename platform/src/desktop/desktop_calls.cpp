@@ -8,10 +8,9 @@ using ovwin::desktop::detail::desktopState;
 
 BOOL MessageBeep(UINT type) noexcept {
   try {
-    auto* s = desktopState();
-    if (!s) throw std::bad_alloc();
-    std::lock_guard lock(s->lock);
-    s->driver->beep(type);
+    auto driver = ovwin::desktop::detail::currentDriver();
+    if (!driver) throw std::bad_alloc();
+    driver->beep(type);
     return TRUE;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -42,10 +41,9 @@ BOOL SetForegroundWindow(HWND window) noexcept {
     return FALSE;
   }
   try {
-    auto* s = desktopState();
-    if (!s) throw std::bad_alloc();
-    std::lock_guard lock(s->lock);
-    s->driver->foreground(window);
+    auto driver = ovwin::desktop::detail::currentDriver();
+    if (!driver) throw std::bad_alloc();
+    driver->foreground(window);
     return TRUE;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,9 +1,11 @@
-// The one desktop of the process: choosing its driver, the key table and the record that
-// the host and the tests fill and read.
+// The one desktop of the process: choosing its driver, the key table, the record and the
+// answer queue that the host and the tests fill and read, and the status bar's meter.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "driver.h"
 
@@ -20,8 +22,16 @@ DriverKind configuredKind() noexcept {
   return ::isatty(STDIN_FILENO) ? DriverKind::Terminal : DriverKind::Scripted;
 }
 
-std::unique_ptr<Driver> makeDriver(DriverKind kind, DesktopState& s) {
-  return kind == DriverKind::Scripted ? makeScriptedDriver(s.record) : makeTerminalDriver();
+std::shared_ptr<Driver> makeDriver(DriverKind kind) {
+  if (kind == DriverKind::Scripted) return makeScriptedDriver();
+  return makeTerminalDriver(STDIN_FILENO, STDOUT_FILENO);
+}
+
+void trimRecord(DesktopState& s) {
+  if (s.record.size() <= kRecordKept + kRecordKept / 10) return;
+  const std::size_t drop = s.record.size() - kRecordKept;
+  s.record.erase(s.record.begin(), s.record.begin() + static_cast<std::ptrdiff_t>(drop));
+  s.recordDropped += drop;
 }
 
 }  // namespace
@@ -30,7 +40,7 @@ DesktopState* desktopState() noexcept {
   static DesktopState* s = []() noexcept -> DesktopState* {
     try {
       auto made = std::make_unique<DesktopState>();
-      made->driver = makeDriver(configuredKind(), *made);
+      made->driver = makeDriver(configuredKind());
       return made.release();  // never destroyed: the desktop is used until exit
     } catch (...) {
       return nullptr;
@@ -39,27 +49,107 @@ DesktopState* desktopState() noexcept {
   return s;
 }
 
+std::shared_ptr<Driver> currentDriver() noexcept {
+  DesktopState* s = desktopState();
+  if (!s) return nullptr;
+  std::lock_guard lock(s->lock);
+  return s->driver;
+}
+
+void record(Shown entry) {
+  DesktopState* s = desktopState();
+  if (!s) return;
+  std::lock_guard lock(s->lock);
+  s->record.push_back(std::move(entry));
+  trimRecord(*s);
+}
+
+RecordTicket recordOpen(Shown entry) {
+  DesktopState* s = desktopState();
+  if (!s) return 0;
+  std::lock_guard lock(s->lock);
+  s->record.push_back(std::move(entry));
+  const RecordTicket ticket = s->recordDropped + s->record.size() - 1;
+  trimRecord(*s);
+  return ticket;
+}
+
+void recordAmend(RecordTicket ticket, const Shown& entry) {
+  DesktopState* s = desktopState();
+  if (!s) return;
+  std::lock_guard lock(s->lock);
+  if (ticket < s->recordDropped) return;  // dropped meanwhile
+  const std::uint64_t at = ticket - s->recordDropped;
+  if (at < s->record.size()) s->record[at] = entry;
+}
+
+std::optional<Answer> takeAnswer() {
+  DesktopState* s = desktopState();
+  if (!s) return std::nullopt;
+  std::lock_guard lock(s->lock);
+  if (s->answers.empty()) return std::nullopt;
+  Answer a = std::move(s->answers.front());
+  s->answers.pop_front();
+  return a;
+}
+
+std::optional<Answer> peekAnswer() {
+  DesktopState* s = desktopState();
+  if (!s) return std::nullopt;
+  std::lock_guard lock(s->lock);
+  if (s->answers.empty()) return std::nullopt;
+  return s->answers.front();
+}
+
 }  // namespace detail
 
 using detail::desktopState;
 
-DriverKind driverKind() noexcept {
-  detail::DesktopState* s = desktopState();
-  if (!s) return DriverKind::Scripted;
-  std::lock_guard lock(s->lock);
-  return s->driver->kind();
+std::u16string Shown::detail(std::u16string_view name) const {
+  for (const ShownDetail& d : details) {
+    if (d.name == name) return d.value;
+  }
+  return {};
 }
+
+bool Shown::hasDetail(std::u16string_view name) const {
+  for (const ShownDetail& d : details) {
+    if (d.name == name) return true;
+  }
+  return false;
+}
+
+DriverKind driverKind() noexcept {
+  auto driver = detail::currentDriver();
+  return driver ? driver->kind() : DriverKind::Scripted;
+}
+
+namespace {
+
+void replaceDriver(std::shared_ptr<detail::Driver> driver) noexcept {
+  detail::DesktopState* s = desktopState();
+  if (!s || !driver) return;
+  std::lock_guard lock(s->lock);
+  s->record.clear();
+  s->recordDropped = 0;
+  s->answers.clear();
+  s->driver = std::move(driver);
+}
+
+}  // namespace
 
 void useDriver(DriverKind kind) noexcept {
   try {
-    detail::DesktopState* s = desktopState();
-    if (!s) return;
-    auto driver = detail::makeDriver(kind, *s);
-    std::lock_guard lock(s->lock);
-    s->record.clear();
-    s->driver = std::move(driver);
+    replaceDriver(detail::makeDriver(kind));
   } catch (...) {
     // No memory for a new driver: the old one stays.
+  }
+}
+
+void useTerminalDriver(int inFd, int outFd) noexcept {
+  try {
+    replaceDriver(detail::makeTerminalDriver(inFd, outFd));
+  } catch (...) {
   }
 }
 
@@ -111,6 +201,97 @@ void clearShown() noexcept {
   if (!s) return;
   std::lock_guard lock(s->lock);
   s->record.clear();
+  s->recordDropped = 0;
+}
+
+void queueAnswer(const Answer& answer) {
+  queueAnswers({answer});
+}
+
+void queueAnswers(const std::vector<Answer>& answers) {
+  detail::DesktopState* s = desktopState();
+  if (!s) throw std::bad_alloc();
+  std::lock_guard lock(s->lock);
+  s->answers.insert(s->answers.end(), answers.begin(), answers.end());
+}
+
+std::vector<Answer> pendingAnswers() {
+  detail::DesktopState* s = desktopState();
+  if (!s) return {};
+  std::lock_guard lock(s->lock);
+  return {s->answers.begin(), s->answers.end()};
+}
+
+void clearAnswers() noexcept {
+  detail::DesktopState* s = desktopState();
+  if (!s) return;
+  std::lock_guard lock(s->lock);
+  s->answers.clear();
+}
+
+void showMeter(std::u16string_view label, int minimum, int maximum) {
+  detail::DesktopState* s = desktopState();
+  if (!s) return;
+  MeterView m{std::u16string(label), minimum, maximum, minimum};
+  {
+    std::lock_guard lock(s->lock);
+    s->meter = m;
+  }
+  if (auto driver = detail::currentDriver()) driver->meterChanged(m, u"start");
+}
+
+void setMeterPosition(int position) {
+  detail::DesktopState* s = desktopState();
+  if (!s) return;
+  std::optional<MeterView> m;
+  {
+    std::lock_guard lock(s->lock);
+    if (!s->meter) return;
+    s->meter->position = position;
+    m = s->meter;
+  }
+  if (auto driver = detail::currentDriver()) driver->meterChanged(m, u"position");
+}
+
+void hideMeter() {
+  detail::DesktopState* s = desktopState();
+  if (!s) return;
+  {
+    std::lock_guard lock(s->lock);
+    if (!s->meter) return;
+    s->meter.reset();
+  }
+  if (auto driver = detail::currentDriver()) driver->meterChanged(std::nullopt, u"end");
+}
+
+std::optional<MeterView> meter() {
+  detail::DesktopState* s = desktopState();
+  if (!s) return std::nullopt;
+  std::lock_guard lock(s->lock);
+  return s->meter;
+}
+
+std::optional<std::u16string> chooseFile(const FileDialogRequest& request) {
+  auto driver = detail::currentDriver();
+  if (!driver) return std::nullopt;
+  return driver->chooseFile(request);
+}
+
+void writeOutput(std::string_view utf8) {
+  auto driver = detail::currentDriver();
+  if (driver) {
+    driver->writeOutput(utf8);
+    return;
+  }
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+void dispatchMessages() {
+  try {
+    if (auto driver = detail::currentDriver()) driver->dispatch();
+  } catch (...) {
+    // Nothing to dispatch without memory; the answers stay queued.
+  }
 }
 
 }  // namespace ovwin::desktop

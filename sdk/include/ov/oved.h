@@ -54,7 +54,12 @@ OV_HOST_API int ovedGrDraw(const double from[3], const double to[3], int color,
 OV_HOST_API int ovedRedraw(const OvName* entity, int mode) noexcept;
 OV_HOST_API int ovedSSClearPrevious() noexcept;
 
-// The host's file navigation dialog; the chosen name is left in *result.
+// The host's file navigation dialog (docs/ovhost.md): the chosen file's full name is left
+// as the text of *result and the call answers kStatusNormal; kStatusCancel when the user
+// cancelled (*result is then as it was). The flags:
+inline constexpr int kFileNavWrite = 1;          // a file to write: it need not exist yet
+inline constexpr int kFileNavDefaultFolder = 2;  // the default name is the folder to start in
+inline constexpr int kFileNavAnyExtension = 4;   // else a name without one gets the extension
 OV_HOST_API int ovedGetFileNavDialog(const WCHAR* title, const WCHAR* defaultName,
                                      const WCHAR* extension, const WCHAR* dialogName, int flags,
                                      resbuf** result) noexcept;
@@ -65,7 +70,8 @@ using OvWinMsgFilter = int (*)(MSG* message);
 OV_HOST_API bool ovedRegisterFilterWinMsg(OvWinMsgFilter filter) noexcept;
 OV_HOST_API bool ovedRemoveFilterWinMsg(OvWinMsgFilter filter) noexcept;
 
-// The status bar's progress meter.
+// The status bar's progress meter: set up (0; -1 when maximum is not above minimum), moved
+// (0; -1 without a meter) and taken away.
 OV_HOST_API int ovedSetStatusBarProgressMeter(const WCHAR* label, int minimum,
                                               int maximum) noexcept;
 OV_HOST_API int ovedSetStatusBarProgressMeterPos(int position) noexcept;
