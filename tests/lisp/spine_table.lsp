@@ -35,8 +35,8 @@
   (check (vl-symbol-name (car c)) (cadr c) (eval (car c))))
 
 ;; A function of a later group answers plainly that it is not there yet and fails the call.
-(check-prints "a function not built says so" "VEXT-ENT-GEOMEXTENTS: not available yet"
-              'VEXT-ENT-GEOMEXTENTS '())
-(check-fails "and its call fails" 'VEXT-ENT-GEOMEXTENTS '())
+(check-prints "a function not built says so" "VEXT-HELP: not available yet"
+              'VEXT-HELP '())
+(check-fails "and its call fails" 'VEXT-HELP '())
 
 (check-done)
