@@ -64,12 +64,18 @@
 (say "its exit code" (VEXT-SYS-WAIT h))
 (say "a shell command" (VEXT-SYS-COMMAND "test -d /tmp"))
 
+(section "Settings that travel with the drawing")
+(say "store a value in the drawing" (VEXT-VAR-SETVAR "TOUR-SCALE" 0.5 Vext:VARDWG))
+(say "read it back" (VEXT-VAR-GETVAR "TOUR-SCALE"))
+(say "its record in the drawing's dictionary"
+     (cdddr (dictsearch (cdr (assoc -1 (dictsearch (namedobjdict) "ZRV_VARIABLES"))) "TOUR-SCALE")))
+
 (section "Drawing work")
 (entmake '((0 . "CIRCLE") (8 . "PLAN") (10 0 0 0) (40 . 1.0)))
 (setq ring (entlast))
 (say "a circle's points, tolerance 0.5" (VEXT-ENT-CURVEPOINTS ring 0.5))
 (say "and how many at 0.001" (length (VEXT-ENT-CURVEPOINTS ring 0.001)))
-(entmake '((0 . "LWPOLYLINE") (8 . "PLAN") (10 2 0) (42 . 1.0) (10 4 0) (10 4 2)))
+(entmake '((0 . "POLYLINE") (8 . "PLAN") (10 2 0) (42 . 1.0) (10 4 0) (10 4 2)))
 (say "a polyline with a half circle: its extents" (VEXT-ENT-GEOMEXTENTS (entlast)))
 (entmake '((0 . "TEXT") (8 . "NOTES") (10 0 -3) (40 . 0.5) (1 . "Hall")))
 (say "the entities on PLAN" (sslength (ssget "X" '((8 . "PLAN")))))

@@ -28,6 +28,8 @@ constexpr const char* kUsage =
     "loaded; without a script, gives an interactive LISP prompt.\n"
     "\n"
     "options:\n"
+    "  --open DRAWING        open this drawing file as the first document\n"
+    "  --profile NAME        make NAME the current profile\n"
     "  --answers FILE        queue the answers in FILE for the desktop's dialogs\n"
     "                        (docs/desktop.md gives the format; may be repeated)\n"
     "  --load MODULE         load a module as well (may be repeated)\n"
@@ -45,6 +47,8 @@ constexpr const char* kUsage =
     "be loaded.\n";
 
 struct Options {
+  std::string open;
+  std::string profile;
   std::vector<std::string> scripts;
   std::vector<std::string> evals;
   std::vector<std::string> modules;
@@ -74,6 +78,10 @@ bool parse(int argc, char** argv, Options& o, int& exitStatus) {
       std::printf("%s\n", kVersion);
       exitStatus = 0;
       return false;
+    } else if (a == "--open") {
+      if (!value(o.open)) return exitStatus = 2, false;
+    } else if (a == "--profile") {
+      if (!value(o.profile)) return exitStatus = 2, false;
     } else if (a == "--load") {
       if (!value(v)) return exitStatus = 2, false;
       o.modules.push_back(v);
@@ -168,38 +176,37 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// The interactive prompt: forms are evaluated and their value echoed; a bare word runs the
-// LISP command C:<word>.
+// One line of standard input with a prompt: readline on a terminal, otherwise a plain read,
+// with the prompt and the line echoed so that the output reads as a session.
+bool readLine(const char* promptText, std::string& line, bool history) {
+  if (::isatty(STDIN_FILENO)) {
+    char* got = ::readline(promptText);
+    if (!got) return false;
+    line = got;
+    std::free(got);
+    if (history && !trim(line).empty()) ::add_history(line.c_str());
+    return true;
+  }
+  return static_cast<bool>(std::getline(std::cin, line));
+}
+
+// The interactive prompt: forms are evaluated and their value echoed; a word runs the host
+// command or the LISP command C:<word>.
 void prompt(ovhost::Host& host) {
-  const bool terminal = ::isatty(STDIN_FILENO);
   std::string pending;
   for (;;) {
     std::string line;
-    const char* text = pending.empty() ? "Command: " : "(_> ";
-    if (terminal) {
-      char* got = ::readline(text);
-      if (!got) break;
-      line = got;
-      std::free(got);
-      if (!trim(line).empty()) ::add_history(line.c_str());
-    } else {
-      if (!std::getline(std::cin, line)) break;
-    }
+    std::fflush(stdout);
+    if (!readLine(pending.empty() ? "Command: " : "(_> ", line, true)) break;
     pending += line;
     pending += '\n';
     if (!complete(pending)) continue;
-    std::string input = trim(pending);
+    const std::string input = trim(pending);
     pending.clear();
     if (input.empty()) continue;
-    if (input[0] != '(' && input[0] != '!' && input.find_first_of(" \t()\"") == std::string::npos) {
-      input = "(if (type C:" + input + ") (C:" + input + ") (progn (princ \"Unknown command \\\"" +
-              input + "\\\".\") (princ)))";
-    } else if (input[0] == '!') {
-      input = input.substr(1);
-    }
-    const ovhost::EvalOutcome r = host.eval(ovwin::fromUtf8(input));
+    const ovhost::EvalOutcome r = host.commandLine(ovwin::fromUtf8(input));
     std::fflush(stdout);
-    if (r.ok) std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
+    if (r.ok && !r.value.empty()) std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
     std::fflush(stdout);
   }
   std::printf("\n");
@@ -224,8 +231,28 @@ int main(int argc, char** argv) {
   hostOptions.echo = !options.quiet;
   ovhost::Host host(hostOptions);
   std::u16string why;
-  if (host.openDocument(u"Untitled1.pln", &why) == ovhost::kNoDocument) {
-    std::fprintf(stderr, "ovhost: cannot open a document: %s\n", ovwin::toUtf8(why).c_str());
+  // A command that asks the user reads the next line of standard input.
+  host.setUserInput([&options](std::u16string_view text, std::u16string& answer) {
+    std::fflush(stdout);
+    std::string line;
+    const std::string promptText = ovwin::toUtf8(text);
+    if (!::isatty(STDIN_FILENO) && !options.quiet) std::fputs(promptText.c_str(), stdout);
+    if (!readLine(promptText.c_str(), line, false)) return false;
+    answer = ovwin::fromUtf8(trim(line));
+    return true;
+  });
+  host.prepareProfiles();
+  if (!options.profile.empty() && !host.setProfile(ovwin::fromUtf8(options.profile), &why)) {
+    std::fprintf(stderr, "ovhost: cannot use the profile %s: %s\n", options.profile.c_str(),
+                 ovwin::toUtf8(why).c_str());
+    return 2;
+  }
+  const ovhost::DocumentId first = options.open.empty()
+                                       ? host.newDrawing()
+                                       : host.openDrawing(ovwin::fromUtf8(options.open), &why);
+  if (first == ovhost::kNoDocument) {
+    std::fprintf(stderr, "ovhost: cannot open %s: %s\n", options.open.c_str(),
+                 ovwin::toUtf8(why).c_str());
     return 2;
   }
   std::vector<std::string> modules =

@@ -28,7 +28,7 @@
 (check "a handle of hex digits" T (wcmatch (data 5 (entlast)) "~*[~0-9A-F]*"))
 
 ;; Repeated groups: polyline vertices with their bulges, spline knots and control points.
-(entmake '((0 . "LWPOLYLINE") (70 . 1) (10 0 0) (42 . 0.5) (10 1 0) (10 1 1)))
+(entmake '((0 . "POLYLINE") (70 . 1) (10 0 0) (42 . 0.5) (10 1 0) (10 1 1)))
 (setq pl (entlast))
 (check "vertices are 2D" '((0.0 0.0) (1.0 0.0) (1.0 1.0)) (all-of 10 pl))
 (check "bulges follow their vertex" '(0.5 0.0 0.0) (all-of 42 pl))

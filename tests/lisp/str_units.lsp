@@ -14,7 +14,7 @@
 (check "rtos: nil takes it too" "1'-2 1/2\"" (rtos 14.5 4 nil))
 (setvar "LUPREC" 4)
 (check-fails "rtos: mode 6" 'rtos '(1.0 6))
-(check-fails "rtos: precision 9" 'rtos '(1.0 2 9))
+(check-fails "rtos: precision 16" 'rtos '(1.0 2 16))
 (check-fails "rtos: a text" 'rtos '("1"))
 (check-fails "rtos: a real mode" 'rtos '(1.0 2.0))
 (check-fails "rtos: nothing" 'rtos nil)

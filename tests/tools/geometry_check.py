@@ -146,7 +146,7 @@ def sample(e):
         sweep = (e["end_param"] - e["start_param"]) % (2 * math.pi) or 2 * math.pi
         t = e["start_param"] + np.linspace(0, sweep, SAMPLES)
         return c + np.outer(np.cos(t), major) + np.outer(np.sin(t), minor)
-    if kind == "LWPOLYLINE":
+    if kind == "POLYLINE":
         vs = e["vertices"]
         n = len(vs)
         segments = n if e["closed"] and n >= 2 else n - 1

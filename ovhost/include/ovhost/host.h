@@ -3,6 +3,7 @@
 // through this class; there is one host per process, as the module interface is global.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,25 @@ class Host {
 
   // Opens a document, makes it active and sets it up for every loaded module.
   DocumentId openDocument(std::u16string_view name, std::u16string* error = nullptr);
+  // A new drawing in a new document (Untitled1.pln, Untitled2.pln, ...), made active.
+  DocumentId newDrawing();
+  // Opens a drawing file (Windows or POSIX path) in a new document, made active;
+  // kNoDocument with the reason, and nothing changed, when it cannot be read.
+  DocumentId openDrawing(std::u16string_view path, std::u16string* error = nullptr);
+  // Saves a document's drawing to its file, or under a new name (which it then takes).
+  bool saveDocument(DocumentId id, std::u16string_view path = u"", std::u16string* error = nullptr);
+  // Where commands read what the user types once their pending arguments are used up; by
+  // default there is no user and such a command is cancelled.
+  void setUserInput(std::function<bool(std::u16string_view prompt, std::u16string& line)> input);
+  // A line typed at the host's prompt: a form (or !symbol) is evaluated, a word runs the host
+  // command or the LISP command C:<word> of that name (the rest of the line is its first
+  // input). The value is empty for a command.
+  EvalOutcome commandLine(std::u16string_view line);
+  // Makes the profile keys in the registry when they are missing (the program does it at
+  // start), the current profile (CPROFILE), and switching it.
+  void prepareProfiles();
+  std::u16string profile() const;
+  bool setProfile(std::u16string_view name, std::u16string* error = nullptr);
   bool activateDocument(DocumentId id);
   // Closes a document; not while its LISP is evaluating.
   bool closeDocument(DocumentId id, std::u16string* error = nullptr);

@@ -77,6 +77,7 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerGeometryBuiltins(*interp_);
   registerSvgBuiltins(*interp_);
   registerInputBuiltins(*interp_);
+  registerCommandBuiltins(*interp_, host);
 }
 
 void Document::setFile(std::string posixPath, std::u16string windowsPath, std::u16string name) {

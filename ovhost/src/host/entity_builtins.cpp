@@ -4,6 +4,7 @@
 // error only for arguments of the wrong type.
 #include <algorithm>
 
+#include "args.h"
 #include "builtin_groups.h"
 #include "drawing/entities.h"
 #include "drawing/entity_lists.h"
@@ -20,10 +21,7 @@ using lisp::Interp;
 using lisp::Type;
 using lisp::Value;
 
-void arity(Interp& interp, std::span<const Value> args, std::size_t least, std::size_t most) {
-  if (args.size() < least) interp.raise(u"too few arguments");
-  if (args.size() > most) interp.raise(u"too many arguments");
-}
+using lisp::arity;
 
 db::Drawing& drawingOf(Interp& interp) {
   auto* doc = dynamic_cast<Document*>(&interp.host());
@@ -37,12 +35,8 @@ OvDbObject* objectArg(Interp& interp, db::Drawing& d, const Value& v) {
   return d.find(db::idOfEname(v));
 }
 
-const std::u16string& textArg(Interp& interp, const Value& v) {
-  if (v.type() != Type::Str) interp.badArgument(u"stringp", v);
-  return lisp::stringOf(v);
-}
-
-const Value& listArg(Interp& interp, const Value& v) {
+// The data of an object: a list that is not empty.
+const Value& dataArg(Interp& interp, const Value& v) {
   if (!v.isCons()) interp.badArgument(u"listp", v);
   return v;
 }
@@ -55,7 +49,7 @@ bool isOpen(const OvDbObject& o) {
 OvDbEntity* addEntity(Interp& interp, const Value& list) {
   db::Drawing& d = drawingOf(interp);
   std::u16string why;
-  std::unique_ptr<OvDbEntity> e = db::entityFromList(listArg(interp, list), why);
+  std::unique_ptr<OvDbEntity> e = db::entityFromList(dataArg(interp, list), why);
   if (!e) return nullptr;
   d.ensureLayer(e->layer());
   OvDbEntity* added = d.appendEntity(std::move(e));
@@ -72,7 +66,7 @@ Value entmake(Interp& interp, std::span<const Value> args, void*) {
 // extended record that belongs to no dictionary yet (for dictadd).
 Value entmakex(Interp& interp, std::span<const Value> args, void*) {
   arity(interp, args, 1, 1);
-  const Value& list = listArg(interp, args[0]);
+  const Value& list = dataArg(interp, args[0]);
   std::u16string type;
   for (Value p = list; p.isCons(); p = p.cdr()) {
     const Value& item = p.car();
@@ -112,7 +106,7 @@ Value entget(Interp& interp, std::span<const Value> args, void*) {
 
 Value entmod(Interp& interp, std::span<const Value> args, void*) {
   arity(interp, args, 1, 1);
-  const Value& list = listArg(interp, args[0]);
+  const Value& list = dataArg(interp, args[0]);
   db::Drawing& d = drawingOf(interp);
   OvDbObjectId id;
   for (Value p = list; p.isCons(); p = p.cdr()) {
@@ -180,15 +174,22 @@ OvDbDictionary* dictionaryArg(Interp& interp, db::Drawing& d, const Value& v) {
   return dictionary && !dictionary->isErased() ? dictionary : nullptr;
 }
 
+// The dictionary and entry name of (dictsearch dict name) and (dictremove dict name), and
+// the entry's object id: null when there is no such dictionary or entry.
+OvDbObjectId entryArgs(Interp& interp, std::span<const Value> args, db::Drawing& d,
+                       OvDbDictionary*& dictionary) {
+  dictionary = dictionaryArg(interp, d, args[0]);
+  const std::u16string& name = lisp::stringArg(interp, args[1]);
+  OvDbObjectId id;
+  if (!dictionary || dictionary->getAt(name.c_str(), id) != kOvOk) return OvDbObjectId();
+  return id;
+}
+
 Value dictsearch(Interp& interp, std::span<const Value> args, void*) {
   arity(interp, args, 2, 3);
   db::Drawing& d = drawingOf(interp);
-  OvDbDictionary* dictionary = dictionaryArg(interp, d, args[0]);
-  const std::u16string& name = textArg(interp, args[1]);
-  if (!dictionary) return Value();
-  OvDbObjectId id;
-  if (dictionary->getAt(name.c_str(), id) != kOvOk) return Value();
-  OvDbObject* o = d.find(id);
+  OvDbDictionary* dictionary = nullptr;
+  OvDbObject* o = d.find(entryArgs(interp, args, d, dictionary));
   return o ? db::objectList(*o) : Value();
 }
 
@@ -206,7 +207,7 @@ Value dictadd(Interp& interp, std::span<const Value> args, void*) {
   arity(interp, args, 3, 3);
   db::Drawing& d = drawingOf(interp);
   OvDbDictionary* dictionary = dictionaryArg(interp, d, args[0]);
-  const std::u16string& name = textArg(interp, args[1]);
+  const std::u16string& name = lisp::stringArg(interp, args[1]);
   OvDbObject* object = objectArg(interp, d, args[2]);
   if (!dictionary || !object || name.empty() || dictionary->has(name.c_str())) return Value();
   const OvStatus s = withWriteOpen(*dictionary, [&] {
@@ -219,11 +220,10 @@ Value dictadd(Interp& interp, std::span<const Value> args, void*) {
 Value dictremove(Interp& interp, std::span<const Value> args, void*) {
   arity(interp, args, 2, 2);
   db::Drawing& d = drawingOf(interp);
-  OvDbDictionary* dictionary = dictionaryArg(interp, d, args[0]);
-  const std::u16string& name = textArg(interp, args[1]);
-  if (!dictionary) return Value();
-  OvDbObjectId id;
-  if (dictionary->getAt(name.c_str(), id) != kOvOk) return Value();
+  OvDbDictionary* dictionary = nullptr;
+  const OvDbObjectId id = entryArgs(interp, args, d, dictionary);
+  if (id.isNull()) return Value();
+  const std::u16string& name = lisp::stringOf(args[1]);
   const OvStatus s = withWriteOpen(*dictionary, [&] { return dictionary->remove(name.c_str()); });
   return s == kOvOk ? db::enameValue(id) : Value();
 }

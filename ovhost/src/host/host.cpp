@@ -214,14 +214,7 @@ std::vector<std::u16string> Host::modules() const {
   return names;
 }
 
-DocumentId Host::openDocument(std::u16string_view name, std::u16string* error) {
-  HostState& h = *state_;
-  if (name.empty() || findDocument(name) != kNoDocument) {
-    if (error)
-      *error = name.empty() ? u"a document needs a name" : u"that document is open already";
-    return kNoDocument;
-  }
-  auto doc = std::make_unique<Document>(h, h.nextDocumentId++, std::u16string(name));
+DocumentId addDocument(HostState& h, std::unique_ptr<Document> doc) {
   Document* raw = doc.get();
   h.documents.push_back(std::move(doc));
   h.active = raw;
@@ -229,6 +222,59 @@ DocumentId Host::openDocument(std::u16string_view name, std::u16string* error) {
     h.send(*m, kEntryLoadDocument);
   h.active = raw;
   return raw->id();
+}
+
+std::u16string nextUntitledName(HostState& h) {
+  for (;;) {
+    const std::u16string name =
+        u"Untitled" + ovwin::fromUtf8(std::to_string(++h.untitled)) + u".pln";
+    if (!h.owner || h.owner->findDocument(name) == kNoDocument) return name;
+  }
+}
+
+DocumentId Host::openDocument(std::u16string_view name, std::u16string* error) {
+  HostState& h = *state_;
+  if (name.empty() || findDocument(name) != kNoDocument) {
+    if (error)
+      *error = name.empty() ? u"a document needs a name" : u"that document is open already";
+    return kNoDocument;
+  }
+  return addDocument(h, std::make_unique<Document>(h, h.nextDocumentId++, std::u16string(name)));
+}
+
+DocumentId Host::newDrawing() {
+  HostState& h = *state_;
+  return addDocument(h, std::make_unique<Document>(h, h.nextDocumentId++, nextUntitledName(h)));
+}
+
+DocumentId Host::openDrawing(std::u16string_view path, std::u16string* error) {
+  std::u16string why;
+  const DocumentId id = openDrawingDocument(*state_, path, why);
+  if (id == kNoDocument && error) *error = why;
+  return id;
+}
+
+bool Host::saveDocument(DocumentId id, std::u16string_view path, std::u16string* error) {
+  HostState& h = *state_;
+  Document* doc = h.find(id);
+  std::u16string why;
+  std::string posix;
+  bool ok = false;
+  if (!doc) {
+    why = u"no such document";
+  } else if (path.empty() && doc->path().empty()) {
+    why = u"the drawing has no file yet: give it a name";
+  } else if (path.empty()) {
+    ok = ovhost::saveDocument(h, *doc, doc->path(), why);
+  } else if (resolveDrawingPath(path, false, posix, why)) {
+    ok = ovhost::saveDocument(h, *doc, posix, why);
+  }
+  if (!ok && error) *error = why;
+  return ok;
+}
+
+void Host::setUserInput(UserInput input) {
+  state_->userInput = std::move(input);
 }
 
 bool Host::activateDocument(DocumentId id) {
@@ -295,19 +341,27 @@ EvalOutcome Host::eval(std::u16string_view text) {
 
 EvalOutcome evalInDocument(HostState& h, Document& doc, std::u16string_view text,
                            std::u16string_view sourceName) {
-  ActiveDocumentScope active(h, &doc);
-  lisp::EvalResult r;
-  {
-    EvaluatingScope running(doc);
-    r = doc.interp().evalText(text, sourceName);
-  }
   EvalOutcome out;
-  out.ok = r.ok;
-  if (r.ok) {
-    out.value = doc.interp().print(r.value, true);
-  } else {
-    out.error = std::move(r.error);
+  {
+    ActiveDocumentScope active(h, &doc);
+    lisp::EvalResult r;
+    {
+      EvaluatingScope running(doc);
+      r = doc.interp().evalText(text, sourceName);
+    }
+    out.ok = r.ok;
+    if (r.ok) {
+      out.value = doc.interp().print(r.value, true);
+    } else {
+      out.error = std::move(r.error);
+    }
   }
+  if (doc.evaluating > 0) return out;
+  // What the LISP's commands asked for takes effect now that it has ended.
+  const DocumentId activate = h.activateAfterLisp;
+  h.activateAfterLisp = kNoDocument;
+  if (doc.closeRequested) h.owner->closeDocument(doc.id());
+  if (activate != kNoDocument) h.owner->activateDocument(activate);
   return out;
 }
 

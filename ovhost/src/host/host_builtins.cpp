@@ -91,8 +91,11 @@ Value docEval(Interp& interp, std::span<const Value> args, void* context) {
     doc->beforeTopLevel(doc->interp());
     r = doc->interp().evalQuiet(text);
   }
+  Value value = r.ok ? interp.import(r.value) : Value();
+  // A CLOSE that the text asked for takes effect now that the document's LISP has ended.
+  if (doc->closeRequested && doc->evaluating == 0) h.owner->closeDocument(doc->id());
   if (!r.ok) interp.raise(r.error);
-  return interp.import(r.value);
+  return value;
 }
 
 Value output(Interp&, std::span<const Value>, void* context) {
@@ -131,6 +134,18 @@ Value moduleList(Interp&, std::span<const Value>, void* context) {
   return b.take();
 }
 
+// (ovhost:profile [name]): switches the current profile when a name is given; answers the
+// current profile's name.
+Value profile(Interp& interp, std::span<const Value> args, void* context) {
+  HostState& h = hostOf(context);
+  arity(interp, args, 0, 1);
+  std::u16string why;
+  if (!args.empty() && !h.owner->setProfile(textArg(interp, args[0]), &why)) {
+    interp.raise(u"ovhost:profile: " + why);
+  }
+  return lisp::makeString(h.owner->profile());
+}
+
 }  // namespace
 
 void registerHostBuiltins(lisp::Interp& interp, HostState& host) {
@@ -145,6 +160,7 @@ void registerHostBuiltins(lisp::Interp& interp, HostState& host) {
   interp.defineSubr(u"ovhost:module-load", moduleLoad, &host);
   interp.defineSubr(u"ovhost:module-unload", moduleUnload, &host);
   interp.defineSubr(u"ovhost:modules", moduleList, &host);
+  interp.defineSubr(u"ovhost:profile", profile, &host);
 }
 
 }  // namespace ovhost

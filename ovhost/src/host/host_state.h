@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ namespace ovhost {
 
 struct HostState;
 class Document;
+
+// Asks the user for a line of input with a prompt; false when none can be had.
+using UserInput = std::function<bool(std::u16string_view prompt, std::u16string& line)>;
 
 struct LoadedModule {
   std::u16string name;
@@ -201,6 +205,15 @@ struct HostState {
   DocumentId nextDocumentId = 1;
   // Names whose definition the host refuses (tests: a row that cannot be defined).
   std::vector<std::u16string> refusedDefinitions;
+  // The commands running, outermost first: CMDNAMES joins them with an apostrophe.
+  std::vector<std::u16string> commands;
+  // Where a command's input comes from once the pending arguments of `command` are used up.
+  UserInput userInput;
+  // The number of the last new drawing's name (Untitled<n>.pln).
+  int untitled = 0;
+  // The document that a command of a running LISP opened: it becomes active when that LISP
+  // ends, as the document for the user's next input.
+  DocumentId activateAfterLisp = kNoDocument;
   // The pending initget, the last typed text and the last drag (input/).
   input::InputState input;
 
@@ -263,5 +276,50 @@ EvalOutcome evalInDocument(HostState& host, Document& doc, std::u16string_view t
 
 // Registers the host's own LISP functions (ovhost:...) in a document's interpreter.
 void registerHostBuiltins(lisp::Interp& interp, HostState& host);
+
+// Puts a new document in the host, active, and sets it up for every loaded module.
+DocumentId addDocument(HostState& host, std::unique_ptr<Document> doc);
+// The next free name of a new drawing: Untitled1.pln, Untitled2.pln, ...
+std::u16string nextUntitledName(HostState& host);
+
+// Drawing files of documents (document_files.cpp). The POSIX path of a drawing named by a
+// user, in Windows or POSIX form, relative to the current folder; ".pln" is added to a name
+// without an extension (when opening, only if the name as given is no file). False with why.
+bool resolveDrawingPath(std::u16string_view name, bool opening, std::string& posixPath,
+                        std::u16string& why);
+// Opens a drawing file in a new document; kNoDocument with why, and nothing changed.
+DocumentId openDrawingDocument(HostState& host, std::u16string_view name, std::u16string& why);
+// Saves the document's drawing to a file, telling the editor reactors before (beginSave)
+// and after (saveComplete, or abortSave when it failed); the document takes the file's name.
+bool saveDocument(HostState& host, Document& doc, const std::string& posixPath,
+                  std::u16string& why);
+
+// Host commands (commands.cpp). The inputs of a running command: the pending arguments of
+// the `command` call first, then the user.
+class CommandInput {
+ public:
+  CommandInput(HostState& host, std::deque<std::u16string>* pending)
+      : host_(host), pending_(pending) {}
+  // The next input, an empty text for Enter; false when there is none (the command is
+  // cancelled).
+  bool next(std::u16string_view prompt, std::u16string& text);
+
+ private:
+  HostState& host_;
+  std::deque<std::u16string>* pending_;
+};
+
+// Runs a host command (NEW, OPEN, SAVE, SAVEAS, CLOSE) on the active document; false when
+// there is no such command. CMDNAMES names it while it runs.
+bool runHostCommand(HostState& host, std::u16string_view name, CommandInput& input);
+// Registers `command` in a document's interpreter.
+void registerCommandBuiltins(lisp::Interp& interp, HostState& host);
+
+// Profiles (profiles.cpp): the current profile's name as the registry holds it, and
+// switching it (the keys of the profile are made).
+std::u16string currentProfile();
+bool switchProfile(std::u16string_view name, std::u16string& why);
+// Makes the profile keys that the host keeps when they are missing.
+void ensureProfileKeys();
 
 }  // namespace ovhost

@@ -71,6 +71,10 @@ SysvarValue defaultOf(const SysvarDef& def) {
 
 }  // namespace
 
+std::span<const SysvarDef> allSysvars() {
+  return kSysvars;
+}
+
 const SysvarDef* findSysvar(std::u16string_view name) {
   for (const SysvarDef& d : kSysvars) {
     if (ovwin::equalNoCase(d.name, name)) return &d;

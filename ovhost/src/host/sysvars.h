@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ struct SysvarDef {
 
 // The definition of a name (compared without case), or null.
 const SysvarDef* findSysvar(std::u16string_view name);
+// Every definition, in the order of their names.
+std::span<const SysvarDef> allSysvars();
 
 class SysvarStore {
  public:

@@ -49,7 +49,7 @@ Value rtosFn(Interp& interp, Args args, void*) {
   lisp::arity(interp, args, 1, 3);
   const double value = finiteArg(interp, args[0]);
   const int mode = settingArg(interp, args, 1, kLinearModeFirst, kLinearModeLast, u"mode");
-  const int precision = settingArg(interp, args, 2, 0, kPrecisionLast, u"precision");
+  const int precision = settingArg(interp, args, 2, 0, kRealPrecisionLast, u"precision");
   WCHAR text[kTextSize];
   return textOrRaise(interp, ovdbRToS(value, mode, precision, text, kTextSize), text, u"rtos");
 }

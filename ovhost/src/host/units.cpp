@@ -347,7 +347,7 @@ bool readInches(Scanner& s, double& inches) {
 }  // namespace
 
 bool distanceToText(double value, int mode, int precision, std::u16string& text) {
-  if (!std::isfinite(value) || !validPrecision(precision)) return false;
+  if (!std::isfinite(value) || precision < 0 || precision > kRealPrecisionLast) return false;
   switch (mode) {
     case 1:
       text = widened(scientific(value, precision));

@@ -16,6 +16,8 @@ inline constexpr int kLinearModeLast = 5;
 inline constexpr int kAngularModeFirst = 0;
 inline constexpr int kAngularModeLast = 4;
 inline constexpr int kPrecisionLast = 8;
+// Reals take more places than angles: a stored real keeps 15 of them.
+inline constexpr int kRealPrecisionLast = 15;
 
 // A real (in drawing units, inches for the feet-and-inches modes) as text; false for a mode
 // or precision out of range or a value that is not finite.

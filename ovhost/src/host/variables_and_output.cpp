@@ -18,7 +18,18 @@ SysvarStore* storeFor(HostState& h, Document* doc, const SysvarDef& def) {
 bool readSysvar(HostState& h, Document* doc, std::u16string_view name, SysvarValue& value) {
   const SysvarDef* def = findSysvar(name);
   if (!def) return false;
-  if (std::u16string_view(def->name) == u"DRAWINGNAME") {
+  const std::u16string_view n = def->name;
+  if (n == u"CMDNAMES" || n == u"CPROFILE") {
+    value.kind = SysvarValue::Kind::Text;
+    value.text.clear();
+    if (n == u"CPROFILE") value.text = currentProfile();
+    for (const std::u16string& command : h.commands) {
+      if (!value.text.empty()) value.text += u"'";
+      value.text += command;
+    }
+    return true;
+  }
+  if (n == u"DRAWINGNAME") {
     if (!doc) return false;
     value.kind = SysvarValue::Kind::Text;
     value.text = doc->name();

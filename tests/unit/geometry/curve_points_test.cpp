@@ -88,7 +88,7 @@ TEST_F(CurvePoints, StraightPiecesStayTwoPointsForAnyTolerance) {
   const std::vector<Point> pts = pointsFor(u"0.0");
   ASSERT_EQ(pts.size(), 2u);
   EXPECT_TRUE(near(pts[1], {1.7, 2.9, 3.1}, 0));
-  make(u"c", u"((0 . \"LWPOLYLINE\") (10 0.3 0.1) (10 5.7 0.1))");
+  make(u"c", u"((0 . \"POLYLINE\") (10 0.3 0.1) (10 5.7 0.1))");
   EXPECT_EQ(pointsFor(u"0.0").size(), 2u);
   // A line of no length: its two ends, which are the same point.
   make(u"c", u"((0 . \"LINE\") (10 1 2 3) (11 1 2 3))");
@@ -115,7 +115,7 @@ TEST_F(CurvePoints, ArcsBulgesAndEllipsesStayWithinTheTolerance) {
   };
   const Case cases[] = {
       {u"((0 . \"ARC\") (10 1 1 0) (40 . 5.0) (50 . 5.5) (51 . 1.0))", 0.01},
-      {u"((0 . \"LWPOLYLINE\") (70 . 1) (38 . 2.0) (10 0 0) (42 . 0.7) (10 4 0) (42 . -2.5)"
+      {u"((0 . \"POLYLINE\") (70 . 1) (38 . 2.0) (10 0 0) (42 . 0.7) (10 4 0) (42 . -2.5)"
        u" (10 4 3) (10 0 3) (42 . 0.05))",
        0.001},
       {u"((0 . \"ELLIPSE\") (10 2 0 0) (11 3 4 0) (40 . 0.3) (41 . 1.0) (42 . 5.0))", 0.002},

@@ -143,13 +143,13 @@ TEST_F(SecondOpinion, ExtentsOfEveryKindHoldADenseSampling) {
         "param\":" +
             num(s) + ",\"end_param\":" + num(e));
   }
-  add(u"((0 . \"LWPOLYLINE\") (70 . 1) (38 . 1.5) (10 0 0) (42 . 0.6) (10 4 0) (42 . -1.8)"
+  add(u"((0 . \"POLYLINE\") (70 . 1) (38 . 1.5) (10 0 0) (42 . 0.6) (10 4 0) (42 . -1.8)"
       u" (10 4 3) (10 1 4) (42 . 0.02) (10 0 3) (42 . 12.0))",
-      "\"type\":\"LWPOLYLINE\",\"closed\":true,\"elevation\":1.5,\"vertices\":[[0,0,0.6],[4,0,-1.8]"
+      "\"type\":\"POLYLINE\",\"closed\":true,\"elevation\":1.5,\"vertices\":[[0,0,0.6],[4,0,-1.8]"
       ","
       "[4,3,0],[1,4,0.02],[0,3,12]]");
-  add(u"((0 . \"LWPOLYLINE\") (10 0 0) (42 . -0.3) (10 2 1))",
-      "\"type\":\"LWPOLYLINE\",\"closed\":false,\"elevation\":0,\"vertices\":[[0,0,-0.3],[2,1,0]]");
+  add(u"((0 . \"POLYLINE\") (10 0 0) (42 . -0.3) (10 2 1))",
+      "\"type\":\"POLYLINE\",\"closed\":false,\"elevation\":0,\"vertices\":[[0,0,-0.3],[2,1,0]]");
   add(u"((0 . \"SPLINE\") (71 . 3) (40 . 0) (40 . 0) (40 . 0) (40 . 0) (40 . 1) (40 . 2.5)"
       u" (40 . 2.5) (40 . 2.5) (40 . 2.5) (41 . 1) (41 . 5) (41 . 0.3) (41 . 2) (41 . 1)"
       u" (10 0 0 0) (10 1 4 -1) (10 3 -2 2) (10 5 3 0) (10 6 0 1))",

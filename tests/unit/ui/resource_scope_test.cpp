@@ -22,7 +22,7 @@ class ResourceScope : public ::testing::Test {
   void SetUp() override {
     ovwin::desktop::useDriver(ovwin::desktop::DriverKind::Scripted);
     host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false});
-    host_->openDocument(u"Ui.dwg");
+    host_->openDocument(u"Ui.pln");
     std::u16string why;
     ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
         << ovwin::toUtf8(why);

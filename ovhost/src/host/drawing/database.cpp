@@ -73,6 +73,7 @@ OvDbObjectId Drawing::adopt(OvDbObject* object, std::uint64_t handle) {
   } else if (handle >= nextHandle_) {
     nextHandle_ = handle + 1;
   }
+  roomForOneMore(objects_);
   objects_.push_back(object);
   const std::int64_t id = (static_cast<std::int64_t>(serial_) << kIndexBits) |
                           static_cast<std::int64_t>(objects_.size());
@@ -81,7 +82,7 @@ OvDbObjectId Drawing::adopt(OvDbObject* object, std::uint64_t handle) {
 }
 
 OvDbEntity* Drawing::appendEntity(std::unique_ptr<OvDbEntity> entity, std::uint64_t handle) {
-  entities_.reserve(entities_.size() + 1);
+  roomForOneMore(entities_);
   OvDbEntity* raw = entity.release();
   adopt(raw, handle);
   entities_.push_back(raw);

@@ -113,6 +113,13 @@ std::u16string handleText(std::uint64_t handle);
 // Reads a handle text of 1 to 16 hexadecimal digits; false for anything else or 0.
 bool parseHandle(std::u16string_view text, std::uint64_t& handle) noexcept;
 
+// Makes room for one more element ahead of a change that must not fail halfway, growing
+// the capacity geometrically.
+template <class Vector>
+void roomForOneMore(Vector& v) {
+  if (v.size() == v.capacity()) v.reserve(v.capacity() * 2 + 16);
+}
+
 // Checks that may fail before anything changes, shared by the LISP functions, the module
 // interface and the reader: a layer name, a colour of an entity.
 bool validLayerName(std::u16string_view name) noexcept;

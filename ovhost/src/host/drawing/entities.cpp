@@ -63,7 +63,7 @@ std::unique_ptr<OvDbEntity> makeEntity(std::u16string_view typeName) {
   if (equalNoCase(typeName, u"LINE")) return std::make_unique<Line>();
   if (equalNoCase(typeName, u"CIRCLE")) return std::make_unique<Circle>();
   if (equalNoCase(typeName, u"ARC")) return std::make_unique<Arc>();
-  if (equalNoCase(typeName, u"LWPOLYLINE")) return std::make_unique<Polyline>();
+  if (equalNoCase(typeName, u"POLYLINE")) return std::make_unique<Polyline>();
   if (equalNoCase(typeName, u"ELLIPSE")) return std::make_unique<Ellipse>();
   if (equalNoCase(typeName, u"SPLINE")) return std::make_unique<Spline>();
   if (equalNoCase(typeName, u"POINT")) return std::make_unique<PointEntity>();

@@ -76,7 +76,7 @@ class Polyline final : public OvDbCurve {
   OvRxClass* isA() const override;
   static OvRxClass* desc();
   OV_HOST_CURVE_QUERIES
-  const WCHAR* typeName() const override { return u"LWPOLYLINE"; }
+  const WCHAR* typeName() const override { return u"POLYLINE"; }
   std::vector<PolylineVertex> vertices;
   bool closed = false;
   double elevation = 0;
@@ -164,6 +164,17 @@ class ForeignObject final : public OvDbObject {
   std::u16string type;
   std::string record;
 };
+
+// The object as one of the final kinds above, or null: a comparison of class descriptions,
+// which the file's loops over every entity can afford where dynamic_cast is slow.
+template <class Kind>
+Kind* kindOf(OvDbObject* o) noexcept {
+  return o && o->isA() == Kind::desc() ? static_cast<Kind*>(o) : nullptr;
+}
+template <class Kind>
+const Kind* kindOf(const OvDbObject* o) noexcept {
+  return o && o->isA() == Kind::desc() ? static_cast<const Kind*>(o) : nullptr;
+}
 
 // A new entity of a modelled type name (compared without case), or null.
 std::unique_ptr<OvDbEntity> makeEntity(std::u16string_view typeName);

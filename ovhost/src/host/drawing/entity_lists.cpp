@@ -285,14 +285,14 @@ bool applyAll(OvDbEntity& e, const Pairs& pairs, std::u16string& why) {
       OvDbObjectAccess::setColor(e, color);
     }
   }
-  if (auto* x = dynamic_cast<Line*>(&e)) return apply(*x, pairs, why);
-  if (auto* x = dynamic_cast<Circle*>(&e)) return apply(*x, pairs, why);
-  if (auto* x = dynamic_cast<Arc*>(&e)) return apply(*x, pairs, why);
-  if (auto* x = dynamic_cast<Polyline*>(&e)) return apply(*x, pairs, why);
-  if (auto* x = dynamic_cast<Ellipse*>(&e)) return apply(*x, pairs, why);
-  if (auto* x = dynamic_cast<Spline*>(&e)) return apply(*x, pairs, why);
-  if (auto* x = dynamic_cast<PointEntity*>(&e)) return apply(*x, pairs, why);
-  if (auto* x = dynamic_cast<Text*>(&e)) return apply(*x, pairs, why);
+  if (auto* x = kindOf<Line>(&e)) return apply(*x, pairs, why);
+  if (auto* x = kindOf<Circle>(&e)) return apply(*x, pairs, why);
+  if (auto* x = kindOf<Arc>(&e)) return apply(*x, pairs, why);
+  if (auto* x = kindOf<Polyline>(&e)) return apply(*x, pairs, why);
+  if (auto* x = kindOf<Ellipse>(&e)) return apply(*x, pairs, why);
+  if (auto* x = kindOf<Spline>(&e)) return apply(*x, pairs, why);
+  if (auto* x = kindOf<PointEntity>(&e)) return apply(*x, pairs, why);
+  if (auto* x = kindOf<Text>(&e)) return apply(*x, pairs, why);
   return true;
 }
 
@@ -300,33 +300,33 @@ bool applyAll(OvDbEntity& e, const Pairs& pairs, std::u16string& why) {
 void copyEntity(const OvDbEntity& from, OvDbEntity& to) {
   OvDbObjectAccess::setLayer(to, from.layer());
   OvDbObjectAccess::setColor(to, from.colorIndex());
-  if (auto* f = dynamic_cast<const Line*>(&from)) {
+  if (auto* f = kindOf<Line>(&from)) {
     auto& t = static_cast<Line&>(to);
     t.start = f->start;
     t.end = f->end;
-  } else if (auto* f = dynamic_cast<const Circle*>(&from)) {
+  } else if (auto* f = kindOf<Circle>(&from)) {
     auto& t = static_cast<Circle&>(to);
     t.center = f->center;
     t.radius = f->radius;
-  } else if (auto* f = dynamic_cast<const Arc*>(&from)) {
+  } else if (auto* f = kindOf<Arc>(&from)) {
     auto& t = static_cast<Arc&>(to);
     t.center = f->center;
     t.radius = f->radius;
     t.startAngle = f->startAngle;
     t.endAngle = f->endAngle;
-  } else if (auto* f = dynamic_cast<const Polyline*>(&from)) {
+  } else if (auto* f = kindOf<Polyline>(&from)) {
     auto& t = static_cast<Polyline&>(to);
     t.vertices = f->vertices;
     t.closed = f->closed;
     t.elevation = f->elevation;
-  } else if (auto* f = dynamic_cast<const Ellipse*>(&from)) {
+  } else if (auto* f = kindOf<Ellipse>(&from)) {
     auto& t = static_cast<Ellipse&>(to);
     t.center = f->center;
     t.majorAxis = f->majorAxis;
     t.ratio = f->ratio;
     t.startParam = f->startParam;
     t.endParam = f->endParam;
-  } else if (auto* f = dynamic_cast<const Spline*>(&from)) {
+  } else if (auto* f = kindOf<Spline>(&from)) {
     auto& t = static_cast<Spline&>(to);
     t.degree = f->degree;
     t.closed = f->closed;
@@ -336,9 +336,9 @@ void copyEntity(const OvDbEntity& from, OvDbEntity& to) {
     t.weights = f->weights;
     t.controlPoints = f->controlPoints;
     t.fitPoints = f->fitPoints;
-  } else if (auto* f = dynamic_cast<const PointEntity*>(&from)) {
+  } else if (auto* f = kindOf<PointEntity>(&from)) {
     static_cast<PointEntity&>(to).position = f->position;
-  } else if (auto* f = dynamic_cast<const Text*>(&from)) {
+  } else if (auto* f = kindOf<Text>(&from)) {
     auto& t = static_cast<Text&>(to);
     t.position = f->position;
     t.height = f->height;
@@ -351,18 +351,18 @@ void copyEntity(const OvDbEntity& from, OvDbEntity& to) {
 void entityGroups(const OvDbEntity& e, lisp::ListBuilder& b) {
   b.add(pair(8, text(e.layer())));
   b.add(pair(62, Value::integer(e.colorIndex())));
-  if (auto* x = dynamic_cast<const Line*>(&e)) {
+  if (auto* x = kindOf<Line>(&e)) {
     b.add(pair(10, pointValue(x->start)));
     b.add(pair(11, pointValue(x->end)));
-  } else if (auto* x = dynamic_cast<const Circle*>(&e)) {
+  } else if (auto* x = kindOf<Circle>(&e)) {
     b.add(pair(10, pointValue(x->center)));
     b.add(pair(40, Value::real(x->radius)));
-  } else if (auto* x = dynamic_cast<const Arc*>(&e)) {
+  } else if (auto* x = kindOf<Arc>(&e)) {
     b.add(pair(10, pointValue(x->center)));
     b.add(pair(40, Value::real(x->radius)));
     b.add(pair(50, Value::real(x->startAngle)));
     b.add(pair(51, Value::real(x->endAngle)));
-  } else if (auto* x = dynamic_cast<const Polyline*>(&e)) {
+  } else if (auto* x = kindOf<Polyline>(&e)) {
     b.add(pair(90, Value::integer(static_cast<std::int32_t>(x->vertices.size()))));
     b.add(pair(70, Value::integer(x->closed ? 1 : 0)));
     b.add(pair(38, Value::real(x->elevation)));
@@ -370,13 +370,13 @@ void entityGroups(const OvDbEntity& e, lisp::ListBuilder& b) {
       b.add(pair(10, point2Value(v.x, v.y)));
       b.add(pair(42, Value::real(v.bulge)));
     }
-  } else if (auto* x = dynamic_cast<const Ellipse*>(&e)) {
+  } else if (auto* x = kindOf<Ellipse>(&e)) {
     b.add(pair(10, pointValue(x->center)));
     b.add(pair(11, pointValue(OvGePoint3d(x->majorAxis.x, x->majorAxis.y, x->majorAxis.z))));
     b.add(pair(40, Value::real(x->ratio)));
     b.add(pair(41, Value::real(x->startParam)));
     b.add(pair(42, Value::real(x->endParam)));
-  } else if (auto* x = dynamic_cast<const Spline*>(&e)) {
+  } else if (auto* x = kindOf<Spline>(&e)) {
     const int flags = (x->closed ? 1 : 0) | (x->periodic ? 2 : 0) | (x->rational ? 4 : 0);
     b.add(pair(70, Value::integer(flags)));
     b.add(pair(71, Value::integer(x->degree)));
@@ -391,9 +391,9 @@ void entityGroups(const OvDbEntity& e, lisp::ListBuilder& b) {
       b.add(pair(10, pointValue(p)));
     for (const OvGePoint3d& p : x->fitPoints)
       b.add(pair(11, pointValue(p)));
-  } else if (auto* x = dynamic_cast<const PointEntity*>(&e)) {
+  } else if (auto* x = kindOf<PointEntity>(&e)) {
     b.add(pair(10, pointValue(x->position)));
-  } else if (auto* x = dynamic_cast<const Text*>(&e)) {
+  } else if (auto* x = kindOf<Text>(&e)) {
     b.add(pair(10, pointValue(x->position)));
     b.add(pair(40, Value::real(x->height)));
     b.add(pair(1, text(x->text)));
@@ -451,7 +451,7 @@ Value objectList(const OvDbObject& object) {
     b.add(pair(5, text(handle)));
     for (const resbuf* n = OvDbObjectAccess::data(*x); n; n = n->next)
       b.add(pair(n->type, itemValue(*n)));
-  } else if (auto* f = dynamic_cast<const ForeignObject*>(&object)) {
+  } else if (auto* f = kindOf<ForeignObject>(&object)) {
     b.add(pair(0, text(f->type)));
     b.add(pair(5, text(handle)));
   }
@@ -474,7 +474,7 @@ std::unique_ptr<OvDbEntity> entityFromList(const Value& list, std::u16string& wh
   if (kind == u"LINE") ok = requireCodes(pairs, {10, 11}, why);
   if (kind == u"CIRCLE") ok = requireCodes(pairs, {10, 40}, why);
   if (kind == u"ARC") ok = requireCodes(pairs, {10, 40, 50, 51}, why);
-  if (kind == u"LWPOLYLINE") ok = requireCodes(pairs, {10}, why);
+  if (kind == u"POLYLINE") ok = requireCodes(pairs, {10}, why);
   if (kind == u"ELLIPSE") ok = requireCodes(pairs, {10, 11, 40}, why);
   if (kind == u"SPLINE") ok = requireCodes(pairs, {40, 10}, why);
   if (kind == u"POINT") ok = requireCodes(pairs, {10}, why);

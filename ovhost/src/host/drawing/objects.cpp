@@ -249,7 +249,7 @@ OvStatus OvDbDictionary::setAt(const WCHAR* name, OvDbObject* object, OvDbObject
       id = object->objectId();
       return kOvOk;
     }
-    e.list.reserve(e.list.size() + 1);
+    ovhost::db::roomForOneMore(e.list);
     e.index.reserve(e.index.size() + 1);
     if (!resident) {
       d->adopt(object);

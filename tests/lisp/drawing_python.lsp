@@ -1,0 +1,55 @@
+;;; A drawing that another program wrote from the schema's description alone opens with the
+;;; values it wrote, and a save of it loses nothing (the writer itself compares).
+(load "lib/check.lsp")
+(load "lib/drawings.lsp")
+
+(setq dir (drawing:folder "python"))
+(setq tool (strcat (getenv "OV_TESTS_DIR") "/tools/write_drawing.py"))
+(setq first (strcat (getenv "OVTEST_TMP") "/from-python.pln"))
+(check "written by Python" 0 (VEXT-SYS-SPAWN 1 "/usr/bin/python3" tool "write" first))
+(command "OPEN" first)
+(check "opened" T (and (member "from-python.pln" (ovhost:doc-list)) T))
+
+(setq doc "from-python.pln")
+(defun there (text) (ovhost:doc-eval doc text))
+(there "(defun kinds (/ e out)
+          (setq e (entnext))
+          (while e (setq out (cons (entget e) out) e (entnext e)))
+          (reverse out))
+        (defun g (code data) (cdr (assoc code data)))")
+(check "every entity" '("LINE" "CIRCLE" "ARC" "POLYLINE" "ELLIPSE" "SPLINE" "POINT" "TEXT" "HATCH")
+       (there "(mapcar '(lambda (d) (g 0 d)) (kinds))"))
+(check "handles" '("A0" "A1" "A2" "A3" "A4" "A5" "A6" "A7" "A8")
+       (there "(mapcar '(lambda (d) (g 5 d)) (kinds))"))
+(check "line" '("Walls" 3 (0.0 0.0 0.0) (10.5 20.25 1.0))
+       (there "(setq d (nth 0 (kinds))) (list (g 8 d) (g 62 d) (g 10 d) (g 11 d))"))
+(check "arc" (list 4.0 0.25 pi) (there "(setq d (nth 2 (kinds))) (list (g 40 d) (g 50 d) (g 51 d))"))
+(check "polyline" '(1 1.5 ((0.0 0.0) (4.0 0.0) (4.0 3.0)) (0.5 0.0 -1.0))
+       (there "(setq d (nth 3 (kinds)))
+               (list (g 70 d) (g 38 d)
+                     (mapcar 'cdr (vl-remove-if-not '(lambda (p) (= (car p) 10)) d))
+                     (mapcar 'cdr (vl-remove-if-not '(lambda (p) (= (car p) 42)) d)))"))
+(check "spline" '(2 4 (1.0 0.5 1.0))
+       (there "(setq d (nth 5 (kinds)))
+               (list (g 71 d) (g 70 d) (mapcar 'cdr (vl-remove-if-not '(lambda (p) (= (car p) 41)) d)))"))
+(check "text" '("Grundriß — Plan" 0.25 "Notes") (there "(setq d (nth 7 (kinds))) (list (g 1 d) (g 40 d) (g 7 d))"))
+(check "a foreign entity keeps its layer" "Walls" (there "(g 8 (nth 8 (kinds)))"))
+(check "header" '(3 0.5 (1.0 2.0 3.0))
+       (there "(list (getvar \"LUPREC\") (getvar \"ANGBASE\") (getvar \"UCSORG\"))"))
+(check "stored variables" '(5 0.125 "Ann")
+       (there "(list (VEXT-VAR-GETVAR \"TOL\" 1) (VEXT-VAR-GETVAR \"SCALE\" 1) (VEXT-VAR-GETVAR \"OWNER\" 1))"))
+
+;; Saved under a new name and compared by the writer: nothing lost.
+(setq saved (strcat dir "/saved.pln"))
+(there (strcat "(command \"SAVEAS\" " (vl-prin1-to-string saved) ")"))
+(setq doc "saved.pln")
+(check "nothing lost" 0 (VEXT-SYS-SPAWN 1 "/usr/bin/python3" tool "compare" first saved))
+;; A new value in the drawing store, saved again: the old ones are still all there.
+(there "(VEXT-VAR-SETVAR \"TOL\" 6 1)")
+(there "(command \"SAVE\")")
+(check "the new value is in the file" 0
+       (VEXT-SYS-SPAWN 1 "/usr/bin/python3" "-c"
+         "import json,sys; d=json.load(open(sys.argv[1])); e=d['objects']['entries']; sys.exit(0 if e['ZRV_VARIABLES']['entries']['TOL']['items']==[[70, 6]] and e['PLOTSETTINGS']['paper']=='A3' else 1)"
+         saved))
+(drawing:check-valid "saved drawings validate")
+(check-done)
