@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """SVG pictures of a drawing, rendered by rsvg-convert: the pixels at known points of each
 entity's geometry are drawn, and those away from every entity are blank. The drawing has
-every kind of entity; a second picture of a selection set holds only the set's entities.
+every kind of entity; a second picture, of the previous selection set by the SVGOUT
+command, holds only the set's entities.
 
 usage: svg_check.py BIN_DIR
 """
@@ -28,7 +29,8 @@ SCRIPT = r"""
 (entmake '((0 . "POINT") (10 18 18 0)))
 (entmake '((0 . "TEXT") (10 0 -6) (40 . 2.0) (1 . "Hall <&>") (50 . 0.0)))
 (ovhost:svgout "%(work)s/all.svg")
-(ovhost:svgout "%(work)s/walls.svg" (ssget "X" '((8 . "WALLS"))))
+(ssget "X" '((8 . "WALLS")))
+(command "SVGOUT" "%(work)s/walls.svg" "Previous")
 """ % {"work": WORK}
 
 

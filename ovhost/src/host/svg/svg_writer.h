@@ -52,6 +52,12 @@ bool writeFile(const std::string& path, const std::string& text, std::u16string&
 namespace ovhost {
 
 class Document;
+class CommandInput;
+struct HostState;
+
+// The host command SVGOUT (svg/svg_command.cpp): the file and the entities (all, or the
+// previous selection set) asked for, then the picture written.
+bool svgOutCommand(HostState& host, CommandInput& input);
 
 // Writes the document's drawing, or the entities named, as SVG to a file named in Windows
 // or POSIX form; false with the reason.
