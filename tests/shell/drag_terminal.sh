@@ -5,26 +5,8 @@
 set -eu
 bin="$1"
 dir="$OVTEST_TMP"
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (scripts/setup installs it)"; exit 1; }
-sock="$dir/tmux.sock"
-tm() { tmux -f /dev/null -S "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null || true' EXIT
-
-screen() { tm capture-pane -p -t drag; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- the screen:"
-  screen
-  exit 1
-}
-wait_for() {
-  n=0
-  until screen | grep -qF -- "$1"; do
-    n=$((n + 1))
-    [ $n -le 1200 ] || fail "the screen never showed '$1'"
-    sleep 0.05
-  done
-}
+session=drag
+. "$(dirname "$0")/lib/terminal.sh"
 
 cat > "$dir/drag.lsp" <<SCRIPT
 (setq out (open "$dir/results.txt" "w"))

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "builtin_groups.h"
+#include "drawing/entity_lists.h"
 #include "host_state.h"
 #include "input/prompting.h"
 #include "input/typed_input.h"
@@ -63,14 +64,6 @@ Args promptArgs(Interp& interp, std::span<const Value> args, bool basePoint) {
   return out;
 }
 
-Value pointValue(const OvGePoint3d& p) {
-  lisp::ListBuilder b;
-  b.add(Value::real(p.x));
-  b.add(Value::real(p.y));
-  b.add(Value::real(p.z));
-  return b.take();
-}
-
 // A point from a pick or a typed point; nothing otherwise.
 std::optional<OvGePoint3d> pointOf(HostState& h, const Event& e, const OvGePoint3d& reference) {
   if (e.kind == Event::Kind::Pick) return e.point;
@@ -96,7 +89,7 @@ int drawingSetting(HostState& h, const char16_t* name) {
 Value answerValue(Interp& interp, const Answer& a) {
   switch (a.kind) {
     case Answer::Kind::Point:
-      return pointValue(a.point);
+      return db::pointValue(a.point);
     case Answer::Kind::Number:
       return Value::real(a.number);
     case Answer::Kind::Keyword:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "ovwin/desktop.h"
 #include "ovwin/text.h"
 
 namespace ovhost::input {
@@ -91,16 +92,11 @@ bool parsePoint(std::u16string_view text, const OvGePoint3d& reference, double e
       return true;
     }
   }
-  double c[3] = {0, 0, relative ? 0 : elevation};
-  int count = 0;
-  while (true) {
-    const std::size_t comma = text.find(u',');
-    if (count == 3 || !parseNumber(text.substr(0, comma), c[count])) return false;
-    ++count;
-    if (comma == std::u16string_view::npos) break;
-    text.remove_prefix(comma + 1);
-  }
-  if (count < 2) return false;
+  // The coordinates are written as a pick's are.
+  double c[3];
+  bool hasZ = false;
+  if (!ovwin::desktop::pointAnswer(text, c, hasZ)) return false;
+  if (!hasZ) c[2] = relative ? 0 : elevation;
   point = relative ? OvGePoint3d(reference.x + c[0], reference.y + c[1], reference.z + c[2])
                    : OvGePoint3d(c[0], c[1], c[2]);
   return true;
