@@ -184,7 +184,7 @@ int main() {
   }
 
   // scipy in the same run: the same numbers of points, timed over the same rounds.
-  const std::string command = "/usr/bin/python3 " OV_SOURCE_DIR "/bench/curve_points_scipy.py " +
+  const std::string command = "/usr/bin/python3 " OV_BENCH_DIR "/curve_points_scipy.py " +
                               std::to_string(kRounds) + " " + std::to_string(counts[0]) + " " +
                               std::to_string(counts[1]);
   FILE* pipe = popen(command.c_str(), "r");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -86,7 +87,8 @@ class Driver {
   // A help request that no dialog answered reached the host's main window.
   virtual void helpRequested(const std::u16string& caption, int controlId) = 0;
   virtual void writeOutput(std::string_view utf8) = 0;
-  // Input for modeless windows, between two calls of the host.
+  // Input for modeless windows, between two calls of the host: the queued answers that
+  // belong to them (it is not called while no answer is queued).
   virtual void dispatch() = 0;
   // The host's input at its command line (point_input.cpp), and what it shows meanwhile.
   virtual InputEvent readInput(const InputPrompt& prompt) = 0;
@@ -108,6 +110,9 @@ struct DesktopState {
   std::vector<Shown> record;
   std::uint64_t recordDropped = 0;  // entries dropped from the front so far
   std::deque<Answer> answers;
+  // Whether answers is not empty, readable without the lock: every call of a module's
+  // function asks it before anything is dispatched.
+  std::atomic<bool> answersWaiting{false};
   std::optional<MeterView> meter;
 };
 
