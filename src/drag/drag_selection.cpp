@@ -39,7 +39,7 @@ OvDragCallback callbackOf(DragKind kind) noexcept {
   return moveDragCallback;
 }
 
-// Step 3 once the base point is accepted: the record's drag fields for it.
+// As soon as the base point is accepted: the record's drag fields for it.
 void takeBasePoint(DocData& record, const double (&base)[3]) noexcept {
   ovdbUcs2Wcs(base, record.basePoint, false);
   double ydir[3], xdir[3];

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint16_t kCurvePointsMessage = 2;
 
-// Steps 4 to 6: the ends, then the points between them. The list stays empty when the
+// The ends, then the points between them. The list stays empty when the
 // curve cannot answer one of its four queries.
 void collectPoints(const OvDbCurve& curve, double tolerance, VextRbList& list) noexcept {
   double startParam, endParam;
