@@ -248,6 +248,25 @@ TEST_F(Drag, WithoutARecordTheSetDoesNotFollowButTheResultStands) {
   EXPECT_TRUE(shownOf(u"vector").empty());
 }
 
+TEST_F(Drag, BasePointsThatAreNotFiniteGiveNoNumbersButNoCrash) {
+  eval(u"(setq inf (* 1e308 10.0) nan (- inf inf))");
+  cursor(1e308, -1e308);
+  pick(3, 3);
+  EXPECT_EQ(eval(u"(VEXT-SS-DRAG-MOVE ss (list inf 0 0) T)"), "(3.0 3.0 0.0)");
+  // A move from infinity has no finite place to show the set at: no extents.
+  EXPECT_EQ(detail(shownOf(u"drag-frame").back(), u"set-extents"), u"<none>");
+  pick(3, 3);
+  EXPECT_TRUE(std::isnan(real(u"(VEXT-SS-DRAG-SCALE ss (list 0 nan 0))")));
+  pick(3, 3);
+  EXPECT_TRUE(std::isnan(real(u"(VEXT-SS-DRAG-ROTATE ss (list nan 0 0))")));
+  // A turn by an angle that is no number is the identity: the set shows where it is.
+  EXPECT_EQ(detail(shownOf(u"drag-frame").back(), u"set-extents"), u"0,-1,0 2,1,0");
+  EXPECT_EQ(eval(u"(length (ovhost:drag-svg \"" +
+                 ovwin::fromUtf8(std::getenv("OVTEST_TMP") ? std::getenv("OVTEST_TMP") : "/tmp") +
+                 u"/nan\"))"),
+            "1");
+}
+
 TEST_F(Drag, ClearPreviousEmptiesThePreviousSetAndAnswersNothing) {
   for (const char16_t* call : {u"(VEXT-SS-CLEAR-PREV)", u"(VEXT-SS-CLEAR-PREV 1 \"x\")"}) {
     eval(u"(ssget \"X\")");
