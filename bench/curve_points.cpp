@@ -136,7 +136,7 @@ int main() {
     std::fprintf(stderr, "cannot load the module: %s\n", ovwin::toUtf8(why).c_str());
     return 1;
   }
-  ovhost::Document& doc = *host.state().active;
+  ovhost::Document& doc = *ovhost::hostState()->active;
   auto circle = std::make_unique<ovhost::db::Circle>();
   circle->radius = 1;
   const OvDbCurve* curves[2] = {

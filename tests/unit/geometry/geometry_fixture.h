@@ -35,7 +35,7 @@ class GeometryTest : public ::testing::Test {
   }
   void TearDown() override { host_.reset(); }
 
-  ovhost::Document& doc() { return *host_->state().active; }
+  ovhost::Document& doc() { return *ovhost::hostState()->active; }
   ovhost::db::Drawing& drawing() { return doc().drawing(); }
 
   // The printed value of an expression, or "error: ..." when it failed.
