@@ -34,7 +34,5 @@
   (ovhost:check-equal (cadr c) (eval (car c)) (vl-symbol-name (car c))))
 
 ;; A function of a later group answers plainly that it is not there yet and fails the call.
-(ovhost:check-prints "VEXT-ENT-GEOMEXTENTS: not available yet"
-                     (VEXT-ENT-GEOMEXTENTS)
-                     "a function not built says so")
-(ovhost:check-error (VEXT-ENT-GEOMEXTENTS) "and its call fails")
+(ovhost:check-prints "VEXT-HELP: not available yet" (VEXT-HELP) "a function not built says so")
+(ovhost:check-error (VEXT-HELP) "and its call fails")

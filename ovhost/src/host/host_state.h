@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/database.h"
+#include "input/input_state.h"
 #include "interp.h"
 #include "ov/db.h"
 #include "ov/docman.h"
@@ -17,6 +18,7 @@
 #include "ov/oved.h"
 #include "ov/rx.h"
 #include "ovhost/host.h"
+#include "selection_sets.h"
 #include "sysvars.h"
 
 namespace ovhost {
@@ -102,6 +104,7 @@ class Document final : public OvDocument, public lisp::InterpHost {
   // Definitions by module and code.
   std::map<std::pair<const LoadedModule*, int>, std::shared_ptr<ExternalFunctionImpl>> functions;
   int evaluating = 0;  // depth of LISP evaluation running in this document
+  SelectionSets selections;
 
   void removeDefinitionsOf(const LoadedModule* module);
 
@@ -213,6 +216,8 @@ struct HostState {
   // The document that a command of a running LISP opened: it becomes active when that LISP
   // ends, as the document for the user's next input.
   DocumentId activateAfterLisp = kNoDocument;
+  // The pending initget, the last typed text and the last drag (input/).
+  input::InputState input;
 
   // Test mode (Host::setTestMode), the checks run so far, and the text a check that reads
   // what was printed is collecting (null: none).
