@@ -4,27 +4,8 @@
 # bounded; nothing waits for a time.
 set -eu
 bin="$1"
-dir="$OVTEST_TMP"
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (scripts/setup installs it)"; exit 1; }
-sock="$dir/tmux.sock"
-tm() { tmux -f /dev/null -S "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null || true' EXIT
-
-screen() { tm capture-pane -p -t prompt; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- the screen:"
-  screen
-  exit 1
-}
-wait_for() {
-  n=0
-  until screen | grep -qF -- "$1"; do
-    n=$((n + 1))
-    [ $n -le 1200 ] || fail "the screen never showed '$1'"
-    sleep 0.05
-  done
-}
+session=prompt
+. "$(dirname "$0")/lib/terminal.sh"
 
 tm new-session -d -s prompt -x 120 -y 30 \
   "env HOME='$HOME' OVWIN_ROOT='$OVWIN_ROOT' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' XDG_DATA_HOME='$XDG_DATA_HOME' '$bin/ovhost'; echo EXIT=\$?; read wait"
