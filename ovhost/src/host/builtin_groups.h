@@ -27,7 +27,7 @@ void registerSvgBuiltins(lisp::Interp& interp);
 void registerInputBuiltins(lisp::Interp& interp);
 // The checks of test scripts, ovhost:check-equal and its kin (check_builtins.cpp).
 void registerCheckBuiltins(lisp::Interp& interp);
-// ovhost:help, from the help files of the loaded modules (help_builtins.cpp).
-void registerHelpBuiltins(lisp::Interp& interp);
+// ovhost:help, from the help files of the loaded modules (function_help.cpp).
+void registerFunctionHelpBuiltins(lisp::Interp& interp);
 
 }  // namespace ovhost

@@ -79,7 +79,7 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerInputBuiltins(*interp_);
   registerCommandBuiltins(*interp_, host);
   registerCheckBuiltins(*interp_);
-  registerHelpBuiltins(*interp_);
+  registerFunctionHelpBuiltins(*interp_);
   if (host.testMode) interp_->recordSourceLines(true);
 }
 

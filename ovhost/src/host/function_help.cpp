@@ -82,7 +82,7 @@ Value helpFn(Interp& interp, std::span<const Value> args, void*) {
 
 }  // namespace
 
-void registerHelpBuiltins(lisp::Interp& interp) {
+void registerFunctionHelpBuiltins(lisp::Interp& interp) {
   interp.defineSubr(u"ovhost:help", helpFn);
 }
 
