@@ -1,8 +1,8 @@
 // The checks of test scripts (ovhost:check-equal and its kin). Each one compares, records its
 // outcome with the file and line where it stands, prints a line on the command line when it
-// fails, and answers T or nil. They are special forms: so each knows where it was read from
-// (the rest of its own list), and an error in what it evaluates fails that check alone
-// instead of ending the script.
+// fails, and answers T or nil. They are control forms, whose arguments reach them unevaluated:
+// so each knows where it was read from (the rest of its own list), and an error in what it
+// evaluates fails that check alone instead of ending the script.
 #include <string>
 
 #include "builtin_groups.h"
@@ -203,7 +203,7 @@ const lisp::SpecialForm kChecks[] = {
 
 void registerCheckBuiltins(lisp::Interp& interp) {
   for (const lisp::SpecialForm& f : kChecks)
-    interp.defineSpecialForm(f);
+    interp.defineControlForm(f);
 }
 
 }  // namespace ovhost

@@ -169,7 +169,7 @@ Value specialFormEntry(Interp& interp, std::span<const Value> args, void* contex
 
 void registerSpecialForms(Interp& interp) {
   for (const SpecialForm& f : kForms) {
-    interp.defineSpecialForm(f);
+    interp.defineControlForm(f);
   }
 }
 

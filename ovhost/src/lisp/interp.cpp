@@ -198,7 +198,7 @@ void Interp::defineSubr(std::u16string_view name, SubrFn fn, void* context) {
   s->value = Value::object(new SubrObj(s->name, fn, context));
 }
 
-void Interp::defineSpecialForm(const SpecialForm& form) {
+void Interp::defineControlForm(const SpecialForm& form) {
   defineSubr(form.name, specialFormEntry, const_cast<SpecialForm*>(&form));
 }
 

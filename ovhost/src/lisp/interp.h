@@ -121,8 +121,8 @@ class Interp {
 
   // Defines a built-in function under a name.
   void defineSubr(std::u16string_view name, SubrFn fn, void* context = nullptr);
-  // Defines a special form; the form lives as long as the program (a static table).
-  void defineSpecialForm(const SpecialForm& form);
+  // Defines a control form (if, setq, a test's check); it lives as long as the program.
+  void defineControlForm(const SpecialForm& form);
 
   // Reads every form of the text and evaluates it at the top level: queued expressions
   // first, notifications around each form, *error* on an uncaught error, which ends the text.
