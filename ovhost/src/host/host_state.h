@@ -140,6 +140,8 @@ class EditorService final : public OvEditor {
   }
   bool isAttached(const OvEditorReactor* reactor) const;
   void detachAllOf(const LoadedModule* module);
+  // How many reactors a module has attached.
+  std::size_t countOf(const LoadedModule* module) const;
 
  private:
   struct Entry {
@@ -206,6 +208,13 @@ struct HostState {
   std::vector<std::u16string> commands;
   // Where a command's input comes from once the pending arguments of `command` are used up.
   UserInput userInput;
+  // The window-message filters that modules registered, in the order they came
+  // (message_filters.cpp).
+  struct MessageFilter {
+    OvWinMsgFilter filter;
+    const LoadedModule* owner;
+  };
+  std::vector<MessageFilter> messageFilters;
   // The number of the last new drawing's name (Untitled<n>.pln).
   int untitled = 0;
   // The document that a command of a running LISP opened: it becomes active when that LISP
@@ -309,6 +318,17 @@ class CommandInput {
 bool runHostCommand(HostState& host, std::u16string_view name, CommandInput& input);
 // Registers `command` in a document's interpreter.
 void registerCommandBuiltins(lisp::Interp& interp, HostState& host);
+
+// Keys and help (message_filters.cpp, help/). A key pressed while the host waits for input
+// goes to the window-message filters as WM_KEYDOWN first; true when a filter took it, or
+// when it was F1, which no filter took and which opened the host's help on the current
+// command.
+bool keyPressed(HostState& host, int virtualKey);
+// Takes away the filters a module left registered; answers how many there were.
+std::size_t removeFiltersOf(HostState& host, const LoadedModule* module);
+// Opens help at a topic: a help file (HTML, text or Markdown), or the host's own help when
+// the file is empty. What cannot be shown is said on the command line; false then.
+bool openHelp(HostState& host, std::u16string_view file, std::u16string_view topic, int command);
 
 // Profiles (profiles.cpp): the current profile's name as the registry holds it, and
 // switching it (the keys of the profile are made).

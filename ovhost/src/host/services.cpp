@@ -32,6 +32,11 @@ void EditorService::detachAllOf(const LoadedModule* module) {
   std::erase_if(reactors_, [&](const Entry& e) { return e.owner == module; });
 }
 
+std::size_t EditorService::countOf(const LoadedModule* module) const {
+  return static_cast<std::size_t>(std::count_if(reactors_.begin(), reactors_.end(),
+                                                [&](const Entry& e) { return e.owner == module; }));
+}
+
 OvDocument* DocManager::activeDocument() const {
   return host_.active;
 }

@@ -84,6 +84,8 @@ class Driver {
   virtual void meterChanged(const std::optional<MeterView>& meter, std::u16string_view event) = 0;
   // A help request that no dialog answered reached the host's main window.
   virtual void helpRequested(const std::u16string& caption, int controlId) = 0;
+  // Help that the host opens at a topic (help_and_keys.cpp).
+  virtual void showHelp(const HelpView& view) = 0;
   virtual void writeOutput(std::string_view utf8) = 0;
   // Input for modeless windows, between two calls of the host.
   virtual void dispatch() = 0;
@@ -134,6 +136,12 @@ std::optional<KeyPress> keyNamed(std::u16string_view name) noexcept;
 
 // Plain text of an answer as the record shows it: "button Yes", "type abc", "cancel".
 std::u16string describeAnswer(const Answer& answer);
+
+// The help-topic entry of the record for help the host opens.
+Shown helpEntry(const HelpView& view);
+// Runs a viewer program (no shell: argv as it is) and waits for it; false, with the
+// reason, when it cannot be started or does not end well.
+bool runViewer(const std::vector<std::string>& argv, std::u16string& why);
 
 std::unique_ptr<Driver> makeScriptedDriver();
 std::unique_ptr<Driver> makeTerminalDriver(int inFd, int outFd);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "dialog_input.h"
 #include "driver.h"
@@ -351,6 +352,41 @@ class TerminalDriver final : public Driver {
 
   void helpRequested(const std::u16string& caption, int) override {
     term_.write("\n(help for \"" + displayText(caption) + "\" is not available here)\n");
+  }
+
+  void showHelp(const HelpView& view) override {
+    std::vector<std::string> viewer;
+    switch (view.show) {
+      case HelpView::Show::Text:
+        term_.write("\n" + displayText(view.text, true) + "\n");
+        return;
+      case HelpView::Show::Nothing:
+        return;  // the host has said why on the command line
+      case HelpView::Show::Browser:
+        viewer = {"xdg-open", view.target};
+        break;
+      case HelpView::Show::Pager: {
+        // $PAGER may hold options ("less -R"); it is split at blanks, never given to a shell.
+        const char* pager = std::getenv("PAGER");
+        std::string words = pager && *pager ? pager : "less";
+        std::size_t at = 0;
+        while ((at = words.find_first_not_of(" \t", at)) != std::string::npos) {
+          const std::size_t end = words.find_first_of(" \t", at);
+          viewer.push_back(words.substr(at, end == std::string::npos ? end : end - at));
+          at = end;
+        }
+        if (view.line > 1) viewer.push_back("+" + std::to_string(view.line));
+        viewer.push_back(view.target);
+        break;
+      }
+    }
+    std::u16string why;
+    bool shown = false;
+    {
+      Terminal::Pause pause(term_);
+      shown = runViewer(viewer, why);
+    }
+    if (!shown) term_.writeLine("\nThe help cannot be shown: " + displayText(why) + ".");
   }
 
   void writeOutput(std::string_view utf8) override {
