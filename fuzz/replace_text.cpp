@@ -18,12 +18,13 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
+// A back-reference, or a final backslash, which the code holds as a back-reference too.
 bool hasBackReference(const std::u16string& pattern) {
-  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
-    if (pattern[i] == u'\\') {
-      if (pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') return true;
-      ++i;
-    }
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != u'\\') continue;
+    if (i + 1 == pattern.size()) return true;
+    if (pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') return true;
+    ++i;
   }
   return false;
 }

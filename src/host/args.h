@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "ov/resbuf.h"
 
@@ -24,6 +25,14 @@ class ArgCursor {
   bool takeText(const WCHAR*& text) noexcept {
     if (!is(kResText)) return false;
     text = node_->value.text;
+    advance();
+    return true;
+  }
+  // The same with the text's length, which the host records in the nodes it makes.
+  bool takeText(std::u16string_view& text) noexcept {
+    if (!is(kResText)) return false;
+    text = node_->value.text ? std::u16string_view(node_->value.text, ovResTextLength(node_))
+                             : std::u16string_view(u"", 0);
     advance();
     return true;
   }

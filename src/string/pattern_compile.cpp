@@ -14,6 +14,7 @@ std::int32_t groupEnd[kGroupSlots];
 
 namespace pattern_detail {
 bool codeValid = false;
+bool backReferences = false;
 std::uint8_t memoSlot[kPatternCodeWords];
 std::size_t memoSlotCount = 0;
 }  // namespace pattern_detail
@@ -36,6 +37,9 @@ class Compiler {
     }
     return put(kPatStop) && openCount_ == 0;
   }
+
+  // The number of groups the pattern opened.
+  int groups() const noexcept { return openedCount_; }
 
  private:
   // What the element before the current one compiled to, for a repetition operator.
@@ -190,40 +194,36 @@ class Compiler {
   int openedCount_ = 0;
 };
 
-// Gives a slot to every continuation after a repetition whose outcome depends on the
-// position alone and whose skipping nobody could notice: one without a back-reference,
-// without a group mark that a back-reference reads, and without a group mark inside a "*"
-// (which a successful match may pass without writing, leaving what a failed attempt wrote).
-void assignMemoSlots() noexcept {
+// Notes whether the code reads a group back, and gives a slot to every continuation after a
+// repetition that holds no group mark and no such back-reference: what happens there
+// depends on the position alone and writes no group offset, so a failure there may be
+// remembered and skipped without anyone noticing.
+void assignMemoSlots(int groups) noexcept {
   std::fill(std::begin(memoSlot), std::end(memoSlot), kNoSlot);
   memoSlotCount = 0;
-  std::uint16_t referenced = 0;  // bit n: some back-reference reads group n
-  for (std::size_t pc = 0; patternCode[pc] != kPatStop;) {
-    const std::size_t item = isRepetition(patternCode[pc]) ? pc + 1 : pc;
-    if (patternCode[item] == kPatBackRef) referenced |= 1u << patternCode[item + 1];
-    pc = item + itemWords(item) + (item == pc ? 0 : 1);
-  }
-  // Whether the code from each element on is free of all three, back to front.
+  backReferences = false;
   std::size_t starts[kPatternCodeWords];
   std::size_t count = 0;
   for (std::size_t pc = 0; patternCode[pc] != kPatStop;) {
     starts[count++] = pc;
     const std::size_t item = isRepetition(patternCode[pc]) ? pc + 1 : pc;
+    if (patternCode[item] == kPatBackRef && patternCode[item + 1] >= 1 &&
+        patternCode[item + 1] <= groups) {
+      backReferences = true;
+    }
     pc = item + itemWords(item) + (item == pc ? 0 : 1);
   }
-  bool clean = true;
+  bool clean = true;  // the code from the current element on, back to front
   for (std::size_t i = count; i-- > 0;) {
     const std::size_t pc = starts[i];
     const bool repeated = isRepetition(patternCode[pc]);
     const std::size_t item = repeated ? pc + 1 : pc;
-    const std::uint16_t kind = patternCode[item];
-    const bool mark = kind == kPatGroupOpen || kind == kPatGroupClose;
-    // The continuation after this element is what follows it: clean as it stands now.
     if (repeated && clean) {
       memoSlot[item + itemWords(item) + 1] = static_cast<std::uint8_t>(memoSlotCount++);
     }
-    if (kind == kPatBackRef || (mark && (referenced >> patternCode[item + 1] & 1u)) ||
-        (mark && patternCode[pc] == kPatStar)) {
+    const std::uint16_t kind = patternCode[item];
+    if (kind == kPatGroupOpen || kind == kPatGroupClose ||
+        (kind == kPatBackRef && patternCode[item + 1] >= 1 && patternCode[item + 1] <= groups)) {
       clean = false;
     }
   }
@@ -238,7 +238,8 @@ int compilePattern(const WCHAR* pattern) noexcept {
   memoSlotCount = 0;
   Compiler compiler(pattern ? pattern : u"");
   if (!compiler.run()) return kInvalid;
-  assignMemoSlots();
+  assignMemoSlots(compiler.groups());
+  if (!backReferences) buildAutomaton();
   codeValid = true;
   return kValid;
 }

@@ -3,14 +3,17 @@
 //
 // Plain backtracking takes time that grows with the text's length to the power of the
 // number of repetitions ('.*.*x' on a text without x). Within one search the matcher keeps
-// three kinds of facts to avoid repeating work, none of which changes what it finds:
+// three kinds of facts to avoid repeating work, none of which changes what it finds or the
+// group offsets it leaves:
 // - how far a repetition of a one-character item runs from a position, which holds for
 //   every later start inside that run;
 // - per continuation after a repetition, one range of positions where it failed;
-// - past a budget of steps, the search starts again at the same position and also keeps one
-//   bit per continuation and position that failed.
-// The last two only for continuations whose outcome depends on the position alone (see
+// - past a budget of steps, for code with back-references, the search starts again at the
+//   same position and also keeps one bit per continuation and position that failed.
+// The last two only for continuations without group marks and back-references (see
 // pattern_code.h); a success ends the search, so every continuation that ran out failed.
+// Code without back-references that runs past the budget is searched again from the start
+// by the automaton (pattern_automaton.cpp), whose time is bounded.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -43,18 +46,16 @@ std::uint64_t rangeGeneration[kPatternCodeWords];
 std::size_t rangeLow[kPatternCodeWords];
 std::size_t rangeHigh[kPatternCodeWords];
 
-WCHAR upperOne(WCHAR c) noexcept {
-  return static_cast<WCHAR>(
-      reinterpret_cast<std::uintptr_t>(CharUpperW(reinterpret_cast<LPWSTR>(std::uintptr_t{c}))));
-}
+enum class Outcome { Found, None, OverBudget };
 
 class Matcher {
  public:
   Matcher(const WCHAR* text, std::size_t length, bool ignoreCase) noexcept
       : text_(text), length_(length), ignoreCase_(ignoreCase), generation_(++searchCount) {}
 
-  // The leftmost match at or after from.
-  bool search(std::size_t from, std::size_t& start, std::size_t& end) noexcept {
+  // The leftmost match at or after from; OverBudget when code without back-references ran
+  // past the budget, which leaves the group offsets as the attempts so far wrote them.
+  Outcome search(std::size_t from, std::size_t& start, std::size_t& end) noexcept {
     const std::size_t last = from == length_ ? length_ : length_ - 1;
     budget_ = 4096 + 64 * (length_ - from + 1);
     // A first item that is a character rules out every start where that character is not.
@@ -64,63 +65,38 @@ class Matcher {
     while (s <= last) {
       if (literalStart) {
         s = all.find(static_cast<WCHAR>(patternCode[1]), s);
-        if (s == std::u16string_view::npos || s > last) return false;
+        if (s == std::u16string_view::npos || s > last) return Outcome::None;
       }
       if (run(0, s, end)) {
         start = s;
-        return true;
+        return Outcome::Found;
       }
       if (aborted_) {
+        if (!backReferences) return Outcome::OverBudget;
         startRemembering(s);  // and the same start again
         continue;
       }
       ++s;
     }
-    return false;
+    return Outcome::None;
   }
 
  private:
-  bool same(WCHAR a, WCHAR b) const noexcept {
-    return a == b || (ignoreCase_ && upperOne(a) == upperOne(b));
-  }
-
-  bool inClass(std::size_t pc, WCHAR c) const noexcept {
-    const std::size_t endPc = pc + 1 + (patternCode[pc + 1] & 0xFFu);
-    for (std::size_t i = pc + 2; i < endPc;) {
-      if (patternCode[i] == kPatRange) {
-        if (c >= patternCode[i + 1] && c <= patternCode[i + 2]) return true;
-        i += 3;
-      } else {
-        if (c == patternCode[i]) return true;
-        ++i;
-      }
-    }
-    return false;
-  }
-
   // One item that is not a repetition, at pos; next receives where it ended.
   bool one(std::size_t pc, std::size_t pos, std::size_t& next) noexcept {
     next = pos;
     switch (patternCode[pc]) {
       case kPatChar:
-        if (pos >= length_ || !same(text_[pos], patternCode[pc + 1])) return false;
+      case kPatAny:
+      case kPatClass:
+      case kPatNotClass:
+        if (pos >= length_ || !unitMatches(pc, text_[pos], ignoreCase_)) return false;
         next = pos + 1;
         return true;
       case kPatTextStart:
         return pos == 0;
       case kPatTextEnd:
         return pos == length_;
-      case kPatAny:
-        if (pos >= length_) return false;
-        next = pos + 1;
-        return true;
-      case kPatClass:
-      case kPatNotClass:
-        if (pos >= length_ || inClass(pc, text_[pos]) != (patternCode[pc] == kPatClass)) {
-          return false;
-        }
-        next = pos + 1;
-        return true;
       case kPatGroupOpen:
       case kPatGroupClose: {
         const std::uint16_t n = patternCode[pc + 1];
@@ -155,13 +131,14 @@ class Matcher {
     return true;
   }
 
+  // Past the budget, code without back-references goes to the automaton; code with them
+  // starts remembering, when it has anything to remember.
   bool step() noexcept {
     if (aborted_) return false;
-    if (!remembering_ && memoSlotCount > 0 && ++steps_ > budget_) {
-      aborted_ = true;
-      return false;
-    }
-    return true;
+    if (remembering_ || ++steps_ <= budget_) return true;
+    if (backReferences && memoSlotCount == 0) return true;
+    aborted_ = true;
+    return false;
   }
 
   // The code from pc at pos, to its final kPatStop; end receives where the match ended.
@@ -204,8 +181,7 @@ class Matcher {
   // so it ends the repetition.
   bool furthestPoint(std::size_t pc, std::size_t item, std::size_t pos, std::size_t& furthest) {
     const std::uint16_t kind = patternCode[item];
-    const bool single =
-        kind == kPatChar || kind == kPatAny || kind == kPatClass || kind == kPatNotClass;
+    const bool single = isUnitItem(item);
     const bool known = single && runGeneration[pc] == generation_;
     const std::size_t from = pos;
     std::size_t next = pos;
@@ -324,10 +300,22 @@ int matchPatternSized(const WCHAR* text, std::size_t length, std::size_t from, s
   if (!codeValid || !text || from > length) return 0;
   // Offsets are 32-bit.
   if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return 0;
+  std::int32_t savedStart[kGroupSlots];
+  std::int32_t savedEnd[kGroupSlots];
+  std::copy(std::begin(groupStart), std::end(groupStart), savedStart);
+  std::copy(std::begin(groupEnd), std::end(groupEnd), savedEnd);
   Matcher matcher(text, length, ignoreCase);
   std::size_t s = 0;
   std::size_t e = 0;
-  if (!matcher.search(from, s, e)) return 0;
+  const Outcome outcome = matcher.search(from, s, e);
+  if (outcome == Outcome::OverBudget) {
+    // From the offsets as the search found them, as if the backtracking had run to its end.
+    std::copy(std::begin(savedStart), std::end(savedStart), groupStart);
+    std::copy(std::begin(savedEnd), std::end(savedEnd), groupEnd);
+    if (!searchByAutomaton(text, length, from, ignoreCase, s, e)) return 0;
+  } else if (outcome == Outcome::None) {
+    return 0;
+  }
   if (start) *start = static_cast<std::int32_t>(s);
   if (end) *end = static_cast<std::int32_t>(e);
   return 1;

@@ -44,6 +44,14 @@
 (check-fails "wcmatch: pattern not a text" 'VEXT-STR-WCMATCH '("a" nil))
 (check-fails "wcmatch: four arguments" 'VEXT-STR-WCMATCH '("a" "a" T T))
 
+;; A list a million levels deep is an argument like any other: it travels as nodes, which
+;; here are too many arguments.
+(setq deep "a")
+(repeat 1000000 (setq deep (list deep)))
+(check-prints "equal: a list a million levels deep" "VEXT-STR-EQUAL: bad arguments"
+              'VEXT-STR-EQUAL (list deep "a"))
+(setq deep nil)
+
 ;; The host's wcmatch counts case.
 (check "host wcmatch" T (wcmatch "Door-3" "@@@@.#"))
 (check "host wcmatch: case counts" nil (wcmatch "door" "DOOR"))

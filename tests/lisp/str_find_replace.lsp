@@ -45,6 +45,16 @@
 (check "replace: a result of 20000 characters" 20000 (strlen result))
 (check "replace: all of it" nil (VEXT-STR-FIND "a" result))
 (check "replace: a long pattern result" 20000 (strlen (VEXT-STR-REPLACE "a" "bb" long nil T)))
+;; A text reaches the module up to its first NUL, however long it is in LISP.
+(check "find: a text ends at a NUL" nil (VEXT-STR-FIND "b" "a\000b"))
+(check "find: so does the text to find" 2 (VEXT-STR-FIND "a\000x" "xa"))
+(check "replace: a text ends at a NUL" "ax" (VEXT-STR-REPLACE "b" "x" "ab\000b"))
+;; A result past 16777216 characters, and longer than the text, fails the call.
+(setq t20k long)
+(setq t20k (strcat t20k t20k))
+(check-prints "replace: too long a result" "VEXT-STR-REPLACE: the result would be longer"
+              'VEXT-STR-REPLACE (list "." "\\0" t20k nil T))
+(check-fails "replace: too long a result fails" 'VEXT-STR-REPLACE (list "." "\\0" t20k nil T))
 (check-prints "replace: two arguments" "VEXT-STR-REPLACE: bad arguments" 'VEXT-STR-REPLACE
               '("a" "b"))
 (check-fails "replace: a real count" 'VEXT-STR-REPLACE '("a" "b" "aaa" nil nil 2.0))

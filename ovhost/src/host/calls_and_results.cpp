@@ -123,6 +123,13 @@ OV_HOST_API int ovedRetStr(const WCHAR* text) noexcept {
   });
 }
 
+OV_HOST_API int ovedRetStrN(const WCHAR* text, std::size_t length) noexcept {
+  if (!text && length) return kStatusError;
+  return ovhost::setResult([&](ovhost::lisp::Interp&) {
+    return ovhost::lisp::makeString(length ? std::u16string(text, length) : std::u16string());
+  });
+}
+
 OV_HOST_API int ovedRetInt(std::int32_t value) noexcept {
   return ovhost::setResult([&](ovhost::lisp::Interp&) { return lisp_value::integer(value); });
 }

@@ -4,18 +4,18 @@
 
 #include "host_state.h"
 #include "lisp_resbuf.h"
-#include "ov/ovut.h"
 #include "ovwin/desktop.h"
 
 namespace ovhost {
 
 namespace {
 
-// Frees the argument chain and takes the frame off the call stack on every way out.
+// Takes the frame off the call stack on every way out (the argument chain lives in the
+// call's ArgumentStore).
 class CallScope {
  public:
   CallScope(HostState& host, CallFrame& frame, LoadedModule& module)
-      : host_(host), frame_(frame), module_(module), previousModule_(host.currentModule) {
+      : host_(host), module_(module), previousModule_(host.currentModule) {
     host.calls.push_back(&frame);
     host.currentModule = &module;
     ++module.activeCalls;
@@ -24,14 +24,12 @@ class CallScope {
     --module_.activeCalls;
     host_.calls.pop_back();
     host_.currentModule = previousModule_;
-    ovutRelRb(frame_.args);
   }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
  private:
   HostState& host_;
-  CallFrame& frame_;
   LoadedModule& module_;
   LoadedModule* previousModule_;
 };
@@ -42,8 +40,9 @@ lisp::Value ExternalFunctionImpl::call(lisp::Interp& interp, std::span<const lis
   if (!defined || !handler) interp.raise(u"no function definition: " + name_);
   CallFrame frame;
   frame.interp = &interp;
+  ArgumentStore store;
   try {
-    frame.args = argumentsToChain(args);
+    frame.args = argumentsToChain(args, store);
   } catch (const std::bad_alloc&) {
     interp.raise(u"insufficient memory");
   }

@@ -1,6 +1,10 @@
-// Values cross between the interpreter and modules only as result-buffer chains.
+// Values cross between the interpreter and modules only as result-buffer chains. Lists
+// nest on explicit stacks, not on the C++ stack.
 #include "lisp_resbuf.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -11,112 +15,203 @@ namespace ovhost {
 using lisp::Type;
 using lisp::Value;
 
+ArgumentStore::~ArgumentStore() {
+  while (heap_) {
+    HeapBlock* previous = heap_->previous;
+    std::free(heap_);
+    heap_ = previous;
+  }
+}
+
+void* ArgumentStore::allocate(std::size_t bytes) {
+  constexpr std::size_t kAlign = alignof(std::max_align_t);
+  constexpr std::size_t kBlock = 64 * 1024;
+  if (bytes > SIZE_MAX - kBlock) throw std::bad_alloc();
+  const std::size_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
+  if (rounded > left_) {
+    if (rounded > kBlock / 2) return heapBlock(rounded);  // a long text has a block of its own
+    free_ = static_cast<unsigned char*>(heapBlock(kBlock));
+    left_ = kBlock;
+  }
+  void* p = free_;
+  free_ += rounded;
+  left_ -= rounded;
+  return p;
+}
+
+void* ArgumentStore::heapBlock(std::size_t bytes) {
+  constexpr std::size_t kHeader = (sizeof(HeapBlock) + alignof(std::max_align_t) - 1) /
+                                  alignof(std::max_align_t) * alignof(std::max_align_t);
+  auto* block = static_cast<HeapBlock*>(std::malloc(kHeader + bytes));
+  if (!block) throw std::bad_alloc();
+  block->previous = heap_;
+  heap_ = block;
+  return reinterpret_cast<unsigned char*>(block) + kHeader;
+}
+
 namespace {
 
-resbuf* newNode(int type) {
-  resbuf* node = ovutNewRb(type);
-  if (!node) throw std::bad_alloc();
-  return node;
-}
+// Where the nodes of a chain come from: a call's store, or ovutNewRb and malloc.
+class NodeSource {
+ public:
+  explicit NodeSource(ArgumentStore* store) noexcept : store_(store) {}
+
+  resbuf* node(int type) {
+    resbuf* n = store_ ? new (store_->allocate(sizeof(resbuf))) resbuf{} : ovutNewRb(type);
+    if (!n) throw std::bad_alloc();
+    n->type = static_cast<std::int16_t>(type);
+    return n;
+  }
+  WCHAR* text(std::size_t length) {
+    if (length > SIZE_MAX / sizeof(WCHAR) - 1) throw std::bad_alloc();
+    const std::size_t bytes = (length + 1) * sizeof(WCHAR);
+    void* p = store_ ? store_->allocate(bytes) : std::malloc(bytes);
+    if (!p) throw std::bad_alloc();
+    return static_cast<WCHAR*>(p);
+  }
+
+ private:
+  ArgumentStore* store_;
+};
 
 // A list of two or three numbers, which travels as a point.
 bool isPointList(const Value& v, int& count) {
   count = 0;
-  for (Value p = v; !p.isNil(); p = p.cdr()) {
-    if (!p.isCons() || !p.car().isNumber() || ++count > 3) return false;
+  for (const Value* p = &v; !p->isNil(); p = &p->cdr()) {
+    if (!p->isCons() || !p->car().isNumber() || ++count > 3) return false;
   }
   return count == 2 || count == 3;
 }
 
-void append(resbuf**& link, resbuf* node) {
-  *link = node;
-  link = &node->next;
-}
+class ChainWriter {
+ public:
+  explicit ChainWriter(NodeSource& source) noexcept : source_(source) {}
 
-// One value as the nodes it becomes, appended at *link (which moves on).
-void appendValueNodes(const Value& v, resbuf**& link) {
-  switch (v.type()) {
-    case Type::Nil:
-      append(link, newNode(kResNil));
-      return;
-    case Type::Int: {
-      const std::int32_t i = v.asInt();
-      if (i >= -32768 && i <= 32767) {
-        resbuf* n = newNode(kResShort);
-        n->value.int16 = static_cast<std::int16_t>(i);
-        append(link, n);
-      } else {
-        resbuf* n = newNode(kResLong);
-        n->value.int32 = i;
-        append(link, n);
+  resbuf* head() const noexcept { return head_; }
+
+  // One value as the nodes it becomes. A list that is no point opens a frame; the frames'
+  // remaining elements wait on a stack.
+  void value(const Value& v) {
+    if (!v.isCons()) return atom(v);
+    int count = 0;
+    if (isPointList(v, count)) return point(v, count);
+    std::vector<const Value*> rests;  // per open list: the elements still to write
+    append(kResListBegin);
+    const Value* p = &v;
+    for (;;) {
+      if (p->isCons()) {
+        const Value& item = p->car();
+        p = &p->cdr();
+        if (item.isCons() && !isPointList(item, count)) {
+          rests.push_back(p);
+          append(kResListBegin);
+          p = &item;
+        } else if (item.isCons()) {
+          point(item, count);
+        } else {
+          atom(item);
+        }
+        continue;
       }
-      return;
+      if (!p->isNil()) {  // a dotted tail: always an atom, as it is no cons
+        append(kResDottedPair);
+        atom(*p);
+      }
+      append(kResListEnd);
+      if (rests.empty()) return;
+      p = rests.back();
+      rests.pop_back();
     }
-    case Type::Real: {
-      resbuf* n = newNode(kResReal);
-      n->value.real = v.asReal();
-      append(link, n);
-      return;
-    }
-    case Type::Str: {
-      resbuf* n = newNode(kResText);
-      append(link, n);
-      n->value.text = ovutDupText(lisp::stringOf(v).c_str());
-      if (!n->value.text) throw std::bad_alloc();
-      return;
-    }
-    case Type::Sym:
-      append(link, newNode(v.asSymbol()->name == u"T" ? kResT : kResNone));
-      return;
-    case Type::Cons: {
-      int count = 0;
-      if (isPointList(v, count)) {
-        resbuf* n = newNode(count == 2 ? kResPoint2d : kResPoint3d);
-        int k = 0;
-        for (Value p = v; p.isCons(); p = p.cdr())
-          n->value.point[k++] = p.car().asNumber();
-        append(link, n);
+  }
+
+ private:
+  resbuf* append(int type) {
+    resbuf* n = source_.node(type);
+    *link_ = n;
+    link_ = &n->next;
+    return n;
+  }
+
+  void point(const Value& v, int count) {
+    resbuf* n = append(count == 2 ? kResPoint2d : kResPoint3d);
+    int k = 0;
+    for (const Value* p = &v; p->isCons(); p = &p->cdr())
+      n->value.point[k++] = p->car().asNumber();
+  }
+
+  void atom(const Value& v) {
+    switch (v.type()) {
+      case Type::Nil:
+        append(kResNil);
+        return;
+      case Type::Int: {
+        const std::int32_t i = v.asInt();
+        if (i >= -32768 && i <= 32767) {
+          append(kResShort)->value.int16 = static_cast<std::int16_t>(i);
+        } else {
+          append(kResLong)->value.int32 = i;
+        }
         return;
       }
-      append(link, newNode(kResListBegin));
-      Value p = v;
-      for (; p.isCons(); p = p.cdr())
-        appendValueNodes(p.car(), link);
-      if (!p.isNil()) {
-        append(link, newNode(kResDottedPair));
-        appendValueNodes(p, link);
+      case Type::Real:
+        append(kResReal)->value.real = v.asReal();
+        return;
+      case Type::Str: {
+        // The module sees the text up to its first NUL, as a terminated text; its length is
+        // known here, so the copy needs no measuring and the module need not measure.
+        resbuf* n = append(kResText);
+        const auto* s = v.as<lisp::StrObj>();
+        const std::size_t length = s->terminatedLength();
+        WCHAR* text = source_.text(length);
+        if (length) std::memcpy(text, s->text.data(), length * sizeof(WCHAR));
+        text[length] = 0;
+        n->value.text = text;
+        if (length < UINT32_MAX) n->textLengthPlusOne = static_cast<std::uint32_t>(length + 1);
+        return;
       }
-      append(link, newNode(kResListEnd));
-      return;
+      case Type::Sym:
+        append(v.asSymbol()->name == u"T" ? kResT : kResNone);
+        return;
+      case Type::Ename:
+      case Type::PickSet: {
+        resbuf* n = append(v.type() == Type::Ename ? kResEntityName : kResPickSet);
+        const auto* name = v.as<lisp::NameObj>();
+        n->value.name[0] = name->words[0];
+        n->value.name[1] = name->words[1];
+        return;
+      }
+      default:
+        append(kResNone);
+        return;
     }
-    case Type::Ename:
-    case Type::PickSet: {
-      resbuf* n = newNode(v.type() == Type::Ename ? kResEntityName : kResPickSet);
-      const auto* name = v.as<lisp::NameObj>();
-      n->value.name[0] = name->words[0];
-      n->value.name[1] = name->words[1];
-      append(link, n);
-      return;
-    }
-    default:
-      append(link, newNode(kResNone));
-      return;
   }
+
+  NodeSource& source_;
+  resbuf* head_ = nullptr;
+  resbuf** link_ = &head_;
+};
+
+resbuf* makeChain(std::span<const Value> args, ArgumentStore* store) {
+  NodeSource source(store);
+  ChainWriter writer(source);
+  try {
+    for (const Value& v : args)
+      writer.value(v);
+  } catch (...) {
+    if (!store) ovutRelRb(writer.head());
+    throw;
+  }
+  return writer.head();
 }
 
 }  // namespace
 
+resbuf* argumentsToChain(std::span<const Value> args, ArgumentStore& store) {
+  return makeChain(args, &store);
+}
+
 resbuf* argumentsToChain(std::span<const Value> args) {
-  resbuf* head = nullptr;
-  resbuf** link = &head;
-  try {
-    for (const Value& v : args)
-      appendValueNodes(v, link);
-  } catch (...) {
-    ovutRelRb(head);
-    throw;
-  }
-  return head;
+  return makeChain(args, nullptr);
 }
 
 namespace {
@@ -129,8 +224,9 @@ Value pointValue(const resbuf* n) {
   return b.take();
 }
 
-// Reads one value at *node and moves past it; a list-begin reads up to its list-end.
-Value readValue(lisp::Interp& interp, const resbuf*& node);
+Value textValue(const resbuf* n) {
+  return lisp::makeString(n->value.text ? std::u16string(n->value.text) : std::u16string());
+}
 
 Value atomValue(lisp::Interp& interp, const resbuf* n) {
   switch (n->type) {
@@ -143,7 +239,7 @@ Value atomValue(lisp::Interp& interp, const resbuf* n) {
     case kResOrient:
       return Value::real(n->value.real);
     case kResText:
-      return lisp::makeString(n->value.text ? std::u16string(n->value.text) : std::u16string());
+      return textValue(n);
     case kResPoint2d:
     case kResPoint3d:
       return pointValue(n);
@@ -162,7 +258,7 @@ Value atomValue(lisp::Interp& interp, const resbuf* n) {
     Value item;
     switch (ovItemKind(n->type)) {
       case OvItemKind::Text:
-        item = lisp::makeString(n->value.text ? std::u16string(n->value.text) : std::u16string());
+        item = textValue(n);
         break;
       case OvItemKind::Point:
         item = pointValue(n);
@@ -183,44 +279,98 @@ Value atomValue(lisp::Interp& interp, const resbuf* n) {
   return Value();
 }
 
-// Reads the items of a list until its list-end (or the chain's end).
-Value readItems(lisp::Interp& interp, const resbuf*& node, bool untilEnd) {
-  std::vector<Value> items;
-  Value tail;
-  while (node) {
-    if (node->type == kResListEnd) {
-      node = node->next;
-      if (untilEnd) break;
-      continue;  // an unmatched list-end is skipped
-    }
-    if (node->type == kResDottedPair) {
-      node = node->next;
-      if (node && node->type != kResListEnd) tail = readValue(interp, node);
-      continue;
-    }
-    if (node->type == kResVoid || node->type == kResNone) {
-      node = node->next;
-      continue;
-    }
-    items.push_back(readValue(interp, node));
-  }
-  Value list = tail;
-  for (auto it = items.rbegin(); it != items.rend(); ++it)
-    list = lisp::cons(*it, std::move(list));
-  return list;
-}
+// Reads values from node on: the items of the list being read, each a node's value or a
+// whole framed list, up to its list-end; a kResDottedPair makes the one value after it the
+// list's tail; kResVoid and kResNone carry nothing. With untilEnd the outermost list ends at
+// its list-end (node is left after it); without, an unmatched list-end is skipped and
+// reading goes on to the chain's end. A list cut short by the chain's end is closed there.
+class ChainReader {
+ public:
+  explicit ChainReader(lisp::Interp& interp) noexcept : interp_(interp) {}
 
-Value readValue(lisp::Interp& interp, const resbuf*& node) {
-  const resbuf* n = node;
-  node = node->next;
-  if (n->type == kResListBegin) return readItems(interp, node, true);
-  return atomValue(interp, n);
-}
+  Value items(const resbuf*& node, bool untilEnd) {
+    levels_.clear();
+    levels_.emplace_back();
+    while (node) {
+      const resbuf* n = node;
+      node = node->next;
+      switch (n->type) {
+        case kResListEnd:
+          if (levels_.size() > 1) {
+            close();
+          } else if (untilEnd) {
+            return finish();
+          }
+          continue;
+        case kResDottedPair:
+          if (node && node->type != kResListEnd) {
+            const resbuf* tail = node;
+            node = node->next;
+            one(tail, true);
+          }
+          continue;
+        case kResVoid:
+        case kResNone:
+          continue;
+        default:
+          one(n, false);
+      }
+    }
+    while (levels_.size() > 1)
+      close();
+    return finish();
+  }
+
+ private:
+  struct Level {
+    std::vector<Value> items;
+    Value tail;
+    bool toTail = false;  // the finished list is its parent's tail, not an item
+  };
+
+  // One value at n: a list-begin opens a level, anything else is an atom.
+  void one(const resbuf* n, bool asTail) {
+    if (n->type == kResListBegin) {
+      levels_.emplace_back();
+      levels_.back().toTail = asTail;
+      return;
+    }
+    deliver(atomValue(interp_, n), asTail);
+  }
+
+  void deliver(Value v, bool asTail) {
+    Level& level = levels_.back();
+    if (asTail) {
+      level.tail = std::move(v);
+    } else {
+      level.items.push_back(std::move(v));
+    }
+  }
+
+  Value build(Level& level) {
+    Value list = std::move(level.tail);
+    for (auto it = level.items.rbegin(); it != level.items.rend(); ++it)
+      list = lisp::cons(std::move(*it), std::move(list));
+    return list;
+  }
+
+  void close() {
+    Level done = std::move(levels_.back());
+    levels_.pop_back();
+    deliver(build(done), done.toTail);
+  }
+
+  Value finish() { return build(levels_.front()); }
+
+  lisp::Interp& interp_;
+  std::vector<Level> levels_;
+};
 
 }  // namespace
 
 Value chainToList(lisp::Interp& interp, const resbuf* chain) {
   if (!chain) return Value();
+  ChainReader reader(interp);
   if (chain->type == kResListBegin) {
     // One framed list that is the whole chain is that list.
     int depth = 0;
@@ -235,16 +385,18 @@ Value chainToList(lisp::Interp& interp, const resbuf* chain) {
     }
     if (last && !last->next) {
       const resbuf* inside = chain->next;
-      return readItems(interp, inside, true);
+      return reader.items(inside, true);
     }
   }
   const resbuf* node = chain;
-  return readItems(interp, node, false);
+  return reader.items(node, false);
 }
 
 Value nodeToValue(lisp::Interp& interp, const resbuf* node) {
   if (!node) return Value();
-  return readValue(interp, node);
+  if (node->type != kResListBegin) return atomValue(interp, node);
+  const resbuf* inside = node->next;
+  return ChainReader(interp).items(inside, true);
 }
 
 }  // namespace ovhost

@@ -6,6 +6,7 @@
 
 #include "args.h"
 #include "builtins.h"
+#include "number_ops.h"
 #include "printer.h"
 
 namespace ovhost::lisp {
@@ -53,9 +54,7 @@ Value fold(Interp& interp, Args args, IntOp intOp, RealOp realOp) {
 
 Value plus(Interp& interp, Args args, void*) {
   if (args.empty()) return Value::integer(0);
-  return fold(
-      interp, args, [](std::int32_t a, std::int32_t b) { return wrap(bits(a) + bits(b)); },
-      [](double a, double b) { return a + b; });
+  return fold(interp, args, addWrapped, [](double a, double b) { return a + b; });
 }
 
 Value minus(Interp& interp, Args args, void*) {
@@ -65,16 +64,12 @@ Value minus(Interp& interp, Args args, void*) {
     return args[0].type() == Type::Int ? Value::integer(wrap(0u - bits(args[0].asInt())))
                                        : Value::real(-r);
   }
-  return fold(
-      interp, args, [](std::int32_t a, std::int32_t b) { return wrap(bits(a) - bits(b)); },
-      [](double a, double b) { return a - b; });
+  return fold(interp, args, subtractWrapped, [](double a, double b) { return a - b; });
 }
 
 Value times(Interp& interp, Args args, void*) {
   if (args.empty()) return Value::integer(0);
-  return fold(
-      interp, args, [](std::int32_t a, std::int32_t b) { return wrap(bits(a) * bits(b)); },
-      [](double a, double b) { return a * b; });
+  return fold(interp, args, multiplyWrapped, [](double a, double b) { return a * b; });
 }
 
 Value divide(Interp& interp, Args args, void*) {
@@ -115,14 +110,14 @@ Value bitNot(Interp& interp, Args args, void*) {
 Value onePlus(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
   const Value& a = args[0];
-  if (a.type() == Type::Int) return Value::integer(wrap(bits(a.asInt()) + 1u));
+  if (a.type() == Type::Int) return Value::integer(addWrapped(a.asInt(), 1));
   return Value::real(numberArg(interp, a) + 1);
 }
 
 Value oneMinus(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
   const Value& a = args[0];
-  if (a.type() == Type::Int) return Value::integer(wrap(bits(a.asInt()) - 1u));
+  if (a.type() == Type::Int) return Value::integer(subtractWrapped(a.asInt(), 1));
   return Value::real(numberArg(interp, a) - 1);
 }
 
@@ -383,6 +378,24 @@ const Entry kNumbers[] = {
 };
 
 }  // namespace
+
+IntegerOp integerOpOf(SubrFn fn) noexcept {
+  const struct {
+    SubrFn fn;
+    IntegerOp op;
+  } ops[] = {
+      {plus, IntegerOp::Add},           {minus, IntegerOp::Subtract},
+      {times, IntegerOp::Multiply},     {onePlus, IntegerOp::Increment},
+      {oneMinus, IntegerOp::Decrement}, {numEq, IntegerOp::Equal},
+      {numNe, IntegerOp::NotEqual},     {numLt, IntegerOp::Less},
+      {numGt, IntegerOp::Greater},      {numLe, IntegerOp::LessEqual},
+      {numGe, IntegerOp::GreaterEqual},
+  };
+  for (const auto& o : ops) {
+    if (o.fn == fn) return o.op;
+  }
+  return IntegerOp::None;
+}
 
 void registerNumberBuiltins(Interp& interp) {
   for (const Entry& e : kNumbers)

@@ -1,6 +1,7 @@
 // The special forms: their arguments reach them unevaluated.
 #include "args.h"
 #include "builtins.h"
+#include "compiled.h"
 #include "impl.h"
 
 namespace ovhost::lisp {
@@ -74,20 +75,26 @@ Value condForm(Interp& interp, const Value& args) {
   return Value();
 }
 
+// The loops prepare their forms (compiled.h) once they turn more than once.
 Value whileForm(Interp& interp, const Value& args) {
   formCount(interp, args, 1, SIZE_MAX);
-  Value result;
-  while (!interp.eval(args.car()).isNil())
-    result = progn(interp, args.cdr());
+  if (interp.eval(args.car()).isNil()) return Value();
+  const CodePtr test = prepare(interp, args.car());
+  const Body body(interp, args.cdr());
+  Value result = body.run(interp);
+  while (!test->run(interp).isNil())
+    result = body.run(interp);
   return result;
 }
 
 Value repeatForm(Interp& interp, const Value& args) {
   formCount(interp, args, 1, SIZE_MAX);
   const std::int32_t n = intArg(interp, interp.eval(args.car()));
+  if (n <= 1) return n == 1 ? progn(interp, args.cdr()) : Value();
+  const Body body(interp, args.cdr());
   Value result;
   for (std::int32_t i = 0; i < n; ++i)
-    result = progn(interp, args.cdr());
+    result = body.run(interp);
   return result;
 }
 
@@ -100,10 +107,12 @@ Value foreachForm(Interp& interp, const Value& args) {
   const Value& body = args.cdr().cdr();
   BindingFrame frame;
   frame.bind(var, Value());
+  const bool many = list.cdr().isCons();
+  const std::unique_ptr<Body> prepared = many ? std::make_unique<Body>(interp, body) : nullptr;
   Value result;
   for (const Value* p = &list; p->isCons(); p = &p->cdr()) {
     var->value = p->car();
-    result = progn(interp, body);
+    result = prepared ? prepared->run(interp) : progn(interp, body);
   }
   return result;
 }

@@ -1,5 +1,6 @@
 // The evaluator: forms, function calls with their arguments in an on-stack buffer, LISP
 // functions with dynamically bound parameters and locals, and apply.
+#include "compiled.h"
 #include "impl.h"
 
 namespace ovhost::lisp {
@@ -124,11 +125,16 @@ Value Interp::Impl::callUsubr(const UsubrObj& f, std::span<const Value> args) {
     frame.bind(f.params[i], args[i]);
   for (Symbol* local : f.locals)
     frame.bind(local, Value());
+  if (!f.prepared && ++f.calls >= 2) f.prepared = std::make_unique<Body>(interp, f.body);
+  if (f.prepared) return f.prepared->run(interp);
   Value result;
   for (const Value* p = &f.body; p->isCons(); p = &p->cdr())
     result = interp.eval(p->car());
   return result;
 }
+
+UsubrObj::UsubrObj() noexcept : Object(Type::Usubr) {}
+UsubrObj::~UsubrObj() = default;
 
 Value Interp::Impl::makeFunction(Symbol* name, const Value& paramsAndBody) {
   const Value& params = paramsAndBody.car();

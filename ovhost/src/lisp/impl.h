@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -29,6 +30,11 @@ struct SpecialForm {
 // The function of every special form's SUBR. The evaluator recognises it and hands the
 // form's arguments over unevaluated; called through apply, the arguments are used as forms.
 Value specialFormEntry(Interp& interp, std::span<const Value> args, void* context);
+
+// The control form (quote, setq, if, ...) that a SUBR is, or null for a function.
+inline const SpecialForm* controlFormOf(const SubrObj& subr) noexcept {
+  return subr.fn == &specialFormEntry ? static_cast<const SpecialForm*>(subr.context) : nullptr;
+}
 
 struct Interp::Impl {
   explicit Impl(Interp& owner);
@@ -141,21 +147,22 @@ class ArgBuffer {
       slot(i)->~Value();
   }
   void push(Value v) {
-    if (more_.empty() && count_ < kInline) {
+    if (!more_ && count_ < kInline) {
       new (slot(count_)) Value(std::move(v));
       ++count_;
       return;
     }
-    if (more_.empty()) {
-      more_.reserve(kInline * 2);
+    if (!more_) {
+      more_ = std::make_unique<std::vector<Value>>();
+      more_->reserve(kInline * 2);
       for (std::size_t i = 0; i < count_; ++i)
-        more_.push_back(std::move(*slot(i)));
+        more_->push_back(std::move(*slot(i)));
     }
-    more_.push_back(std::move(v));
+    more_->push_back(std::move(v));
   }
   std::span<const Value> span() const noexcept {
-    return more_.empty() ? std::span<const Value>(slot(0), count_)
-                         : std::span<const Value>(more_.data(), more_.size());
+    return !more_ ? std::span<const Value>(slot(0), count_)
+                  : std::span<const Value>(more_->data(), more_->size());
   }
 
  private:
@@ -168,7 +175,7 @@ class ArgBuffer {
   }
   alignas(Value) unsigned char storage_[kInline * sizeof(Value)];
   std::size_t count_ = 0;
-  std::vector<Value> more_;
+  std::unique_ptr<std::vector<Value>> more_;  // made only for a call of more than kInline
 };
 
 // The lowest address the evaluator lets this thread's stack reach.

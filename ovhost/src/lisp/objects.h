@@ -2,7 +2,9 @@
 // error objects of vl-catch-all-apply.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,15 +12,21 @@
 
 namespace ovhost::lisp {
 
+class Body;
+
 // A function defined in LISP (defun or lambda). Parameters and locals are bound
-// dynamically for the time of a call.
+// dynamically for the time of a call. From its second call on, the body runs prepared
+// (compiled.h): a lambda made afresh for each call is never prepared in vain.
 class UsubrObj final : public Object {
  public:
-  UsubrObj() noexcept : Object(Type::Usubr) {}
+  UsubrObj() noexcept;
+  ~UsubrObj() override;
   Symbol* name = nullptr;  // none for a lambda
   std::vector<Symbol*> params;
   std::vector<Symbol*> locals;
   Value body;  // the list of forms
+  mutable std::unique_ptr<Body> prepared;
+  mutable std::uint32_t calls = 0;
 };
 
 // A file opened by open; closed by close or when the last reference goes.

@@ -40,6 +40,10 @@ class Releaser {
  public:
   static void release(Object* o) noexcept {
     if (--o->refs_ != 0) return;
+    freeUnreferenced(o);
+  }
+
+  static void freeUnreferenced(Object* o) noexcept {
     if (drainingInto) {
       drainingInto->push_back(o);
       return;
@@ -62,8 +66,8 @@ void Object::release() noexcept {
   Releaser::release(this);
 }
 
-void releaseObject(Object* o) noexcept {
-  if (o) Releaser::release(o);
+void freeUnreferenced(Object* o) noexcept {
+  Releaser::freeUnreferenced(o);
 }
 
 void ListBuilder::add(Value v) {

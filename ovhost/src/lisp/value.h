@@ -15,12 +15,13 @@ namespace ovhost::lisp {
 
 class Interp;
 
+// The types that own a heap object come after Sym, so that owning is one comparison.
 enum class Type : std::uint8_t {
   Nil,
   Int,
   Real,
-  Str,
   Sym,
+  Str,
   Cons,
   Subr,        // built-in function
   Usubr,       // function defined in LISP (defun, lambda)
@@ -42,6 +43,8 @@ class Object {
   void retain() noexcept { ++refs_; }
   // Frees the object when the last reference goes; long chains are freed without recursion.
   void release() noexcept;
+  // Drops one reference; true when it was the last (the caller then frees the object).
+  bool dropReference() noexcept { return --refs_ == 0; }
 
  private:
   friend class Releaser;
@@ -51,9 +54,15 @@ class Object {
 
 class Symbol;
 
+// Frees an object whose last reference has gone (see Object::release).
+void freeUnreferenced(Object* o) noexcept;
+
 // Object::release for a value's object; a free function so that the compiler never sees a
-// member call that it cannot prove is on an object.
-void releaseObject(Object* o) noexcept;
+// member call that it cannot prove is on an object. Dropping a reference that is not the
+// last costs no call.
+inline void releaseObject(Object* o) noexcept {
+  if (o && o->dropReference()) freeUnreferenced(o);
+}
 
 class Value {
  public:
@@ -136,9 +145,7 @@ class Value {
   bool eq(const Value& other) const noexcept;
 
  private:
-  bool owns() const noexcept {
-    return type_ != Type::Nil && type_ != Type::Int && type_ != Type::Real && type_ != Type::Sym;
-  }
+  bool owns() const noexcept { return type_ > Type::Sym; }
   Type type_;
   union {
     std::uint64_t bits_;
@@ -149,10 +156,21 @@ class Value {
   };
 };
 
+// A text; never changed once made.
 class StrObj final : public Object {
  public:
   explicit StrObj(std::u16string t) : Object(Type::Str), text(std::move(t)) {}
+  // The length up to the first NUL, which is all that a terminated copy of the text holds:
+  // measured on first use and kept, for the texts handed to modules.
+  std::size_t terminatedLength() const noexcept {
+    if (terminated_ == kUnmeasured) terminated_ = std::u16string_view(text).find(u'\0');
+    return terminated_ == std::u16string_view::npos ? text.size() : terminated_;
+  }
   std::u16string text;
+
+ private:
+  static constexpr std::size_t kUnmeasured = std::u16string_view::npos - 1;
+  mutable std::size_t terminated_ = kUnmeasured;
 };
 
 class ConsObj final : public Object {

@@ -39,6 +39,9 @@ WCHAR upperUnit(WCHAR c) noexcept;
 // Unicode simple lower-case mapping of one UTF-16 unit.
 WCHAR lowerUnit(WCHAR c) noexcept;
 
+// lowerUnit of every unit, as a table of 65536 entries made on first use.
+const WCHAR* lowerUnitTable() noexcept;
+
 // Compares two texts unit by unit after upperUnit; <0, 0, >0.
 int compareNoCase(std::u16string_view a, std::u16string_view b) noexcept;
 

@@ -3,7 +3,9 @@
 // life of the process; a collator is only read after that, from any thread.
 #include <unicode/ucol.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,36 +21,65 @@ struct CollatorClose {
 };
 using CollatorPtr = std::unique_ptr<UCollator, CollatorClose>;
 
-// The locale that collation follows, as an ICU locale id; empty for code-unit order.
-std::string collationLocale() {
+// The value of the first of the POSIX locale variables that is set and not empty: the one
+// that collation follows; null when none is.
+const char* localeVariable() noexcept {
   for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (!value || !*value) continue;
-    std::string name(value);
-    name = name.substr(0, name.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX") return {};
-    return name;
+    if (value && *value) return value;
   }
-  return {};
+  return nullptr;
 }
 
-// The collator of the current locale, or null for code-unit order (also when ICU cannot
-// open one).
+// The collator of a locale variable's value, or null for code-unit order (the C and POSIX
+// locales, and a locale that ICU cannot open).
+const UCollator* collatorOf(const char* value) {
+  std::string name(value);
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name.empty() || name == "C" || name == "POSIX") return nullptr;
+  static std::mutex lock;
+  static std::map<std::string, CollatorPtr> collators;
+  std::lock_guard<std::mutex> guard(lock);
+  auto found = collators.find(name);
+  if (found == collators.end()) {
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorPtr opened(ucol_open(name.c_str(), &status));
+    if (U_FAILURE(status)) opened.reset();
+    found = collators.emplace(name, std::move(opened)).first;
+  }
+  return found->second.get();
+}
+
+// A value of the locale variable and the collator it chooses. The last one seen is read by
+// every call without a lock; all of them are kept for the life of the process (one for each
+// value that the variables ever had), so a pointer to one never dangles.
+struct Seen {
+  std::string value;
+  const UCollator* collator;
+};
+std::atomic<const Seen*> lastSeen{nullptr};
+
+// The collator of the current locale: while the environment stays as it is, a call costs
+// the look-up of the variables and one comparison.
 const UCollator* currentCollator() noexcept {
+  const char* value = localeVariable();
+  if (!value) return nullptr;
+  const Seen* seen = lastSeen.load(std::memory_order_acquire);
+  if (seen && seen->value == value) return seen->collator;
   try {
-    const std::string locale = collationLocale();
-    if (locale.empty()) return nullptr;
+    const UCollator* collator = collatorOf(value);
     static std::mutex lock;
-    static std::map<std::string, CollatorPtr> collators;
+    static std::deque<Seen> kept;
     std::lock_guard<std::mutex> guard(lock);
-    auto found = collators.find(locale);
-    if (found == collators.end()) {
-      UErrorCode status = U_ZERO_ERROR;
-      CollatorPtr opened(ucol_open(locale.c_str(), &status));
-      if (U_FAILURE(status)) opened.reset();
-      found = collators.emplace(locale, std::move(opened)).first;
+    for (const Seen& s : kept) {
+      if (s.value == value) {
+        lastSeen.store(&s, std::memory_order_release);
+        return collator;
+      }
     }
-    return found->second.get();
+    kept.push_back({value, collator});
+    lastSeen.store(&kept.back(), std::memory_order_release);
+    return collator;
   } catch (...) {
     return nullptr;
   }

@@ -90,6 +90,7 @@ std::optional<Answer> takeAnswer() {
   if (s->answers.empty()) return std::nullopt;
   Answer a = std::move(s->answers.front());
   s->answers.pop_front();
+  s->answersWaiting = !s->answers.empty();
   return a;
 }
 
@@ -133,6 +134,7 @@ void replaceDriver(std::shared_ptr<detail::Driver> driver) noexcept {
   s->record.clear();
   s->recordDropped = 0;
   s->answers.clear();
+  s->answersWaiting = false;
   s->driver = std::move(driver);
 }
 
@@ -213,6 +215,7 @@ void queueAnswers(const std::vector<Answer>& answers) {
   if (!s) throw std::bad_alloc();
   std::lock_guard lock(s->lock);
   s->answers.insert(s->answers.end(), answers.begin(), answers.end());
+  s->answersWaiting = !s->answers.empty();
 }
 
 std::vector<Answer> pendingAnswers() {
@@ -227,6 +230,7 @@ void clearAnswers() noexcept {
   if (!s) return;
   std::lock_guard lock(s->lock);
   s->answers.clear();
+  s->answersWaiting = false;
 }
 
 void showMeter(std::u16string_view label, int minimum, int maximum) {
@@ -287,6 +291,8 @@ void writeOutput(std::string_view utf8) {
 }
 
 void dispatchMessages() {
+  detail::DesktopState* s = desktopState();
+  if (!s || !s->answersWaiting.load(std::memory_order_relaxed)) return;
   try {
     if (auto driver = detail::currentDriver()) driver->dispatch();
   } catch (...) {

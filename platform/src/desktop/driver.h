@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -87,7 +88,8 @@ class Driver {
   // Help that the host opens at a topic (help_and_keys.cpp).
   virtual void showHelp(const HelpView& view) = 0;
   virtual void writeOutput(std::string_view utf8) = 0;
-  // Input for modeless windows, between two calls of the host.
+  // Input for modeless windows, between two calls of the host: the queued answers that
+  // belong to them (it is not called while no answer is queued).
   virtual void dispatch() = 0;
 };
 
@@ -106,6 +108,9 @@ struct DesktopState {
   std::vector<Shown> record;
   std::uint64_t recordDropped = 0;  // entries dropped from the front so far
   std::deque<Answer> answers;
+  // Whether answers is not empty, readable without the lock: every call of a module's
+  // function asks it before anything is dispatched.
+  std::atomic<bool> answersWaiting{false};
   std::optional<MeterView> meter;
 };
 

@@ -29,6 +29,8 @@ OV_HOST_API resbuf* ovedGetArgs() noexcept;
 
 // The one result of the current call; each copies what it is given.
 OV_HOST_API int ovedRetStr(const WCHAR* text) noexcept;
+// The text of that many characters (none of them a NUL), for a caller that knows its length.
+OV_HOST_API int ovedRetStrN(const WCHAR* text, std::size_t length) noexcept;
 OV_HOST_API int ovedRetInt(std::int32_t value) noexcept;
 OV_HOST_API int ovedRetReal(double value) noexcept;
 OV_HOST_API int ovedRetPoint(const double point[3]) noexcept;

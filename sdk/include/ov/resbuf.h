@@ -2,6 +2,7 @@
 // handler codes that travel with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ovwin/types.h"
@@ -56,8 +57,23 @@ union OvResValue {
 struct resbuf {
   resbuf* next;
   std::int16_t type;
+  // In the kResText nodes of an argument chain: 1 + the text's length in characters, which
+  // the host knows; 0 where nobody recorded it (every node that ovutNewRb makes). Whoever
+  // changes a node's text sets it to 0. ovResTextLength reads it.
+  std::uint32_t textLengthPlusOne;
   OvResValue value;
 };
+
+// The length of a text node's text (0 for none): as recorded, else measured.
+inline std::size_t ovResTextLength(const resbuf* rb) noexcept {
+  if (rb->textLengthPlusOne != 0) return rb->textLengthPlusOne - 1;
+  std::size_t n = 0;
+  if (rb->value.text) {
+    while (rb->value.text[n])
+      ++n;
+  }
+  return n;
+}
 
 // Whether a node of this type code holds a text that the node owns: kResText, and the
 // drawing-data item codes of text values (0-9, 100-102, 105, 300-309, 410-419, 430-439,

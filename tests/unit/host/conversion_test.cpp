@@ -93,6 +93,39 @@ TEST_F(ConversionTest, OneFramedListIsThatListAndItemsAloneFormOne) {
   ovutRelRb(items);
 }
 
+// Lists nest without limit both ways: a million levels become a million list-begins and
+// come back as the same million levels.
+TEST_F(ConversionTest, ListsOfAnyDepthConvertBothWays) {
+  constexpr int kDepth = 1000000;
+  Value deep = ovhost::lisp::makeString(u"a");
+  for (int i = 0; i < kDepth; ++i)
+    deep = ovhost::lisp::cons(deep, Value());
+  ovhost::ArgumentStore store;
+  const Value args[] = {deep, Value::integer(7)};
+  const resbuf* chain = ovhost::argumentsToChain(args, store);
+  int begins = 0;
+  int ends = 0;
+  const resbuf* last = nullptr;
+  for (const resbuf* n = chain; n; n = n->next) {
+    begins += n->type == kResListBegin;
+    ends += n->type == kResListEnd;
+    last = n;
+  }
+  EXPECT_EQ(begins, kDepth);
+  EXPECT_EQ(ends, kDepth);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->type, kResShort);
+
+  const Value back = ovhost::chainToList(interp_, chain);  // (deep 7)
+  int depth = 0;
+  Value p = back.car();
+  for (; p.isCons(); p = p.car())
+    ++depth;
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ(ovwin::toUtf8(interp_.print(p, true)), "\"a\"");
+  EXPECT_EQ(ovwin::toUtf8(interp_.print(back.cdr(), true)), "(7)");
+}
+
 TEST_F(ConversionTest, BuildListRefusesValuesThatDoNotSuitTheirCodes) {
   EXPECT_EQ(ovutBuildList(kResText, 5, 0), nullptr);
   EXPECT_EQ(ovutBuildList(kResPoint3d, u"x", 0), nullptr);

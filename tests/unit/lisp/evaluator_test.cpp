@@ -81,6 +81,47 @@ TEST(Evaluator, FunctionsDefinedInLisp) {
   });
 }
 
+// Loop bodies and functions called more than once run prepared: what a name means is still
+// read on every turn, integer arithmetic done in place keeps the functions' results and
+// errors, and a malformed form fails only when it runs.
+TEST(Evaluator, PreparedCodeMeansWhatTheFormsMean) {
+  expectCases({
+      {"(defun f () 1) (setq r nil) (repeat 2 (setq r (cons (f) r)) (defun f () 2)) r", "(2 1)"},
+      {"(setq r nil) (repeat 2 (setq r (cons (+ 1 2) r)) (setq + -)) r", "(-1 3)"},
+      {"(setq r nil) (repeat 2 (setq r (cons (if t 'a 'b) r)) (setq if list)) r", "((T A B) A)"},
+      {"(setq r nil) (repeat 2 (setq r (cons (1+ 1) r)) (defun 1+ (x) 'mine)) r", "(MINE 2)"},
+      {"(defun g (a) (+ a 1)) (g 0) (list (g 2147483647) (g 1.5) (g -1))", "(-2147483648 2.5 0)"},
+      {"(defun g (a) (+ a 1)) (g 0) (g \"x\")", "error: bad argument type: numberp: \"x\""},
+      {"(defun g (a) (- a 1)) (g 0) (list (g -2147483648) (g 0.5))", "(2147483647 -0.5)"},
+      {"(defun g (a b) (* a b)) (g 1 1) (list (g 65536 65536) (g 3 2.0))", "(0 6.0)"},
+      {"(defun c (a b) (list (< a b) (> a b) (= a b) (/= a b) (<= a b) (>= a b)))"
+       "(list (c 1 2) (c 2 2) (c 2.5 2) (c \"a\" \"b\"))",
+       "((T nil nil T T nil) (nil nil T nil T T) (nil T nil T nil T) (T nil nil T T nil))"},
+      {"(defun c (a) (< a 'x)) (c 1) (c 1)", "error: bad argument type: numberp: X"},
+      {"(defun h () (setq i 1) (+ i (setq i 5))) (h) (h)", "6"},
+      {"(defun h () (setq i 1) (list i (setq i 5) i)) (h) (h)", "(1 5 5)"},
+      {"(defun k () (nosuch 1)) (list (vl-catch-all-error-message (vl-catch-all-apply 'k nil))"
+       "(vl-catch-all-error-message (vl-catch-all-apply 'k nil)))",
+       "(\"no function definition: NOSUCH\" \"no function definition: NOSUCH\")"},
+      {"(defun m (x) (if x (setq) 1)) (list (m nil) (m nil) (m nil)) (m t)",
+       "error: too few arguments"},
+      {"(defun m (x) (cond (x (1+ x)) (5))) (list (m nil) (m 1))", "(5 2)"},
+      {"(defun m (x) (cond (nil 1) x)) (m 1) (m 2)", "error: bad argument type: listp: X"},
+      {"(defun m (x) (setq a x b (1+ a))) (m 1) (list (m 5) a b)", "(6 5 6)"},
+      {"(defun m (x) (setq pi x)) (m 1)", "error: attempt to set a constant: PI"},
+      {"(defun m (l / s) (setq s 0) (foreach e l (setq s (+ s e))) s) (m '(1)) (m '(1 2 3))", "6"},
+      {"(defun m (l) (foreach t l 1)) (m nil) (m '(1))", "error: attempt to bind a constant: T"},
+      {"(defun m (x / i) (setq i 0) (while (< i x) (setq i (1+ i))) i) (m 1) (m 7)", "7"},
+      {"(defun m (x) (repeat x 'a)) (m 1) (list (m 0) (m 3))", "(nil A)"},
+      {"(defun m (x) (list (and x 1) (or x 2) (and) (or))) (m nil) (list (m nil) (m 5))",
+       "((nil T T nil) (T T T nil))"},
+      {"(defun m (x) (quote (a b))) (m 1) (eq (m 1) (m 2))", "T"},
+      {"(defun m (f) (f 3)) (m 1+) (list (m 1+) (m '(lambda (x) (* x x))))", "(4 9)"},
+      {"(defun m (f) (f 3)) (m 1+) (m 'abs)", "error: no function definition: F"},
+      {"(defun m () (5 1)) (m)", "error: bad function: 5"},
+  });
+}
+
 TEST_F(LispTest, ScopeIsDynamicAndRestoredOnEveryWayOut) {
   EXPECT_EQ(eval("(setq x 'global y 'global-y)"
                  "(defun show () x)"

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ovwin/text.h"
 #include "string/pattern.h"
+#include "string/pattern_code.h"
+#include "strings/plain_matcher.h"
 
 namespace {
 
@@ -328,6 +332,128 @@ TEST(PatternMatch, ManyRepetitionsOnALongTextFindTheSameMatch) {
   ASSERT_TRUE(g.matched);
   EXPECT_EQ(g.start, 202);
   EXPECT_EQ(g.end, 206);
+}
+
+// The offsets after a search that found nothing are those that plain backtracking leaves,
+// written in attempts that were abandoned: 'a*\(b\)c' on "ab" last opens group 1 at 1,
+// when the start at 1 tries it again; in the second case the last start, at 5, leaves
+// both groups there.
+TEST(PatternGroups, AFailedSearchLeavesWhatItsLastAttemptsWrote) {
+  EXPECT_FALSE(find(u"a*\\(b\\)c", u"ab").matched);
+  EXPECT_EQ(groupStart[1], 1);
+  EXPECT_EQ(groupEnd[1], 2);
+  EXPECT_FALSE(find(u"x*\\(a*\\)\\(b\\)d", u"aabxab").matched);
+  EXPECT_EQ((std::array<int, 4>{groupStart[1], groupEnd[1], groupStart[2], groupEnd[2]}),
+            (std::array<int, 4>{5, 5, 5, 6}));
+}
+
+// Without back-references a search takes time bounded by the text's length times the
+// pattern's: these ran for hours at these lengths, growing with the fourth power of the
+// length or more (a final backslash is a back-reference to group 0, which reads nothing).
+TEST(PatternMatch, RepetitionsBeforeMarksOrAFinalBackslashEndOnLongTexts) {
+  EXPECT_FALSE(find(u".*.*.*.*b\\", std::u16string(4000, u'a')).matched);
+  EXPECT_FALSE(find(u".*.*\u012a*.*\u012a*\\.\\(\\)*", std::u16string(4000, u'\u012a')).matched);
+  EXPECT_EQ(groupStart[1], 0);  // the marks are never reached
+  const std::u16string text = std::u16string(3000, u'a') + u"qabx";
+  const Found f = find(u"[^q]*[^q]*[^q]*\\(a\\)\\(b*\\)x", text);
+  ASSERT_TRUE(f.matched);
+  EXPECT_EQ(f.start, 3001);
+  EXPECT_EQ(f.end, 3004);
+  EXPECT_EQ((std::array<int, 4>{groupStart[1], groupEnd[1], groupStart[2], groupEnd[2]}),
+            (std::array<int, 4>{3001, 3002, 3002, 3003}));
+}
+
+struct Offsets {
+  std::array<std::int32_t, kGroupSlots> start;
+  std::array<std::int32_t, kGroupSlots> end;
+  bool operator==(const Offsets&) const = default;
+};
+
+Offsets offsets() {
+  Offsets o;
+  std::copy(std::begin(groupStart), std::end(groupStart), o.start.begin());
+  std::copy(std::begin(groupEnd), std::end(groupEnd), o.end.begin());
+  return o;
+}
+
+void setOffsets(const Offsets& o) {
+  std::copy(o.start.begin(), o.start.end(), std::begin(groupStart));
+  std::copy(o.end.begin(), o.end.end(), std::begin(groupEnd));
+}
+
+std::string describe(const Offsets& o) {
+  std::string out;
+  for (std::size_t n = 1; n < kGroupSlots; ++n)
+    out += " " + std::to_string(o.start[n]) + "-" + std::to_string(o.end[n]);
+  return out;
+}
+
+// Random patterns and texts, two searches of each compiled pattern from random places (the
+// second sees the offsets the first left), against plain backtracking: the same match and
+// the same offsets after every search, found or not; and the automaton, run directly on code
+// without back-references, agrees as well.
+TEST(PatternMatch, AgreesWithPlainBacktrackingIncludingTheOffsets) {
+  const char16_t* pieces[] = {u"a",   u"b",   u".", u"[ab]", u"[^a]", u"\\(", u"\\)",
+                              u"\\1", u"\\2", u"*", u"*",    u"+",    u"-",   u"^",
+                              u"$",   u"\\",  u"A", u"[]",   u"c"};
+  std::uint32_t seed = 2024;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  int compiled = 0;
+  int withoutMatch = 0;
+  for (int round = 0; round < 30000; ++round) {
+    std::u16string pattern;
+    for (std::uint32_t k = 1 + next(8); k > 0; --k)
+      pattern += pieces[next(sizeof pieces / sizeof pieces[0])];
+    std::u16string text(next(9), u'a');
+    for (char16_t& c : text)
+      c = u"abcA"[next(4)];
+    const bool ignoreCase = next(3) == 0;
+    if (compilePattern(pattern.c_str()) != 0) continue;
+    ++compiled;
+    const bool automaton = !pattern_detail::backReferences;
+    Offsets before = offsets();
+    for (int search = 0; search < 2; ++search) {
+      const std::size_t from = next(static_cast<std::uint32_t>(text.size()) + 1);
+      std::int32_t s = -1, e = -1, ps = -1, pe = -1;
+      const bool found = matchPatternSized(text.c_str(), text.size(), from, &s, &e, ignoreCase);
+      const Offsets got = offsets();
+      setOffsets(before);
+      const bool want = plain::search(text.c_str(), text.size(), from, ignoreCase, ps, pe);
+      const Offsets expected = offsets();
+      const std::string what = u8(pattern) + " on \"" + u8(text) + "\" from " +
+                               std::to_string(from) + (ignoreCase ? " ignoring case" : "");
+      ASSERT_EQ(found, want) << what;
+      if (found) {
+        ASSERT_EQ(s, ps) << what;
+        ASSERT_EQ(e, pe) << what;
+      } else {
+        ++withoutMatch;
+      }
+      ASSERT_EQ(got, expected) << what << ": got" << describe(got) << ", want"
+                               << describe(expected);
+      if (automaton) {
+        setOffsets(before);
+        std::size_t as = 0, ae = 0;
+        ASSERT_EQ(
+            pattern_detail::searchByAutomaton(text.c_str(), text.size(), from, ignoreCase, as, ae),
+            want)
+            << what << " (automaton)";
+        if (want) {
+          ASSERT_EQ(static_cast<std::int32_t>(as), ps) << what << " (automaton)";
+          ASSERT_EQ(static_cast<std::int32_t>(ae), pe) << what << " (automaton)";
+        }
+        ASSERT_EQ(offsets(), expected)
+            << what << " (automaton): got" << describe(offsets()) << ", want" << describe(expected);
+      }
+      setOffsets(expected);
+      before = expected;
+    }
+  }
+  EXPECT_GT(compiled, 10000);  // the mix gives enough valid patterns
+  EXPECT_GT(withoutMatch, 1000);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // references, matches of length 0, and results longer than the working buffer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "ovwin/crt.h"
 #include "ovwin/text.h"
 #include "string/find_text.h"
 #include "string/pattern.h"
@@ -42,6 +44,39 @@ TEST(FindText, WithAndWithoutCase) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(findText(c.where, c.what, c.ignoreCase), c.at) << u8(c.what) << " in " << u8(c.where);
+  }
+}
+
+// The search looks for the first character eight units at a time: against a plain loop over
+// every place, on texts that put occurrences at every offset from a block's edge and mix in
+// units that lower-case alike (K, k and the Kelvin sign; I, i and the dotted capital I).
+TEST(FindText, AgreesWithComparingAtEveryPlace) {
+  const char16_t alphabet[] = {u'a', u'b', u'k', u'K', u'\u212a', u'i', u'I', u'\u0130', 0};
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string where(next(40), u'a');
+    for (char16_t& c : where)
+      c = alphabet[next(sizeof alphabet / sizeof alphabet[0])];
+    std::u16string what(next(4), u'a');
+    for (char16_t& c : what)
+      c = alphabet[next(sizeof alphabet / sizeof alphabet[0])];
+    for (bool ignoreCase : {false, true}) {
+      std::size_t want = kTextNotFound;
+      for (std::size_t i = 0; what.size() <= where.size() && i <= where.size() - what.size(); ++i) {
+        const bool same = ignoreCase ? _wcsnicmp(where.data() + i, what.data(), what.size()) == 0
+                                     : where.compare(i, what.size(), what) == 0;
+        if (same) {
+          want = i;
+          break;
+        }
+      }
+      ASSERT_EQ(findText(where, what, ignoreCase), want)
+          << u8(what) << " in " << u8(where) << (ignoreCase ? " ignoring case" : "");
+    }
   }
 }
 
@@ -108,6 +143,37 @@ TEST(Replace, ResultsLongerThanTheBufferComeBackWhole) {
   EXPECT_EQ(replaceText(u"<\\(g*\\)>", u"\\1\\1", group.c_str(), false, true, 0),
             std::u16string(2000, u'g'));
   EXPECT_EQ(replaceText(u"x", u"\\0", (u"x" + big).c_str(), false, true, 0), u"x" + big + big);
+}
+
+// A result that would pass the limit fails, whichever piece would pass it: text copied, a
+// replacement, a group's text; a result of exactly the limit fits.
+TEST(Replace, AResultPastTheLimitFails) {
+  struct Case {
+    const char16_t* what;
+    const char16_t* with;
+    const char16_t* text;
+    bool pattern;
+    std::size_t limit;
+    bool fits;
+  };
+  const Case cases[] = {
+      {u"a", u"bb", u"aaaa", false, 8, true},   {u"a", u"bb", u"aaaa", false, 7, false},
+      {u"a", u"b", u"aaaa", false, 4, true},    {u"a", u"b", u"aaaa", false, 3, false},
+      {u"z", u"b", u"aaaa", false, 3, false},  // nothing replaced, the text alone is too long
+      {u"x*", u"--", u"abc", true, 11, true},   {u"x*", u"--", u"abc", true, 10, false},
+      {u"b", u"\\0\\0", u"abc", true, 8, true}, {u"b", u"\\0\\0", u"abc", true, 7, false},
+      {u"", u"x", u"abc", false, 2, false},
+  };
+  for (const Case& c : cases) {
+    std::u16string out = u"old";
+    EXPECT_EQ(vext::replaceInto(out, c.what, c.with, c.text, false, c.pattern, 0, c.limit), c.fits)
+        << u8(c.what) << " -> " << u8(c.with) << " in " << u8(c.text) << " within " << c.limit;
+    if (c.fits) {
+      EXPECT_EQ(out, replaceText(c.what, c.with, c.text, false, c.pattern, 0));
+    } else {
+      EXPECT_LE(out.size(), c.limit);
+    }
+  }
 }
 
 TEST(Replace, NullTextsReadAsEmpty) {
