@@ -17,5 +17,8 @@ void registerDesktopBuiltins(lisp::Interp& interp);
 // entmake, entget, entmod, entdel, entlast, entnext and the dictionary functions over the
 // calling document's drawing (entity_builtins.cpp).
 void registerEntityBuiltins(lisp::Interp& interp);
+// Keys pressed at the host's input and who listens to the editor and the keys: the window-
+// message filters and editor reactors (help/help_builtins.cpp).
+void registerHelpBuiltins(lisp::Interp& interp);
 
 }  // namespace ovhost

@@ -73,6 +73,7 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerUnitBuiltins(*interp_);
   registerDesktopBuiltins(*interp_);
   registerEntityBuiltins(*interp_);
+  registerHelpBuiltins(*interp_);
   registerCommandBuiltins(*interp_, host);
 }
 

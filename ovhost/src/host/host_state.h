@@ -142,6 +142,8 @@ class EditorService final : public OvEditor {
   void detachAllOf(const LoadedModule* module);
   // How many reactors a module has attached.
   std::size_t countOf(const LoadedModule* module) const;
+  // The module of each attached reactor, in the order they came (null: the host's own).
+  std::vector<const LoadedModule*> owners() const;
 
  private:
   struct Entry {
@@ -305,16 +307,29 @@ class CommandInput {
   CommandInput(HostState& host, std::deque<std::u16string>* pending)
       : host_(host), pending_(pending) {}
   // The next input, an empty text for Enter; false when there is none (the command is
-  // cancelled).
+  // cancelled). A pending PAUSE asks the user; an input such as 'ZOOM runs that
+  // transparent command first, and the prompt is asked again.
   bool next(std::u16string_view prompt, std::u16string& text);
+  // The pending arguments of `command` that are left; null at the prompt.
+  std::deque<std::u16string>* pending() const noexcept { return pending_; }
+  // The user cancelled the command (or no input could be had): "*Cancel*" is said once.
+  void cancel();
+  bool cancelled() const noexcept { return cancelled_; }
+  // Whether an input names a command to run inside the one that asks ('ZOOM); running it.
+  bool isTransparentCall(std::u16string_view text) const;
+  void runTransparent(std::u16string_view text);
 
  private:
   HostState& host_;
   std::deque<std::u16string>* pending_;
+  bool cancelled_ = false;
 };
 
-// Runs a host command (NEW, OPEN, SAVE, SAVEAS, CLOSE) on the active document; false when
-// there is no such command. CMDNAMES names it while it runs.
+// The value of PAUSE: as a `command` argument it leaves that input to the user.
+inline constexpr char16_t kPause[] = u"\\";
+
+// Runs a host command (NEW, OPEN, SAVE, SAVEAS, CLOSE, LINE, CIRCLE, ZOOM) on the active
+// document; false when there is no such command. CMDNAMES names it while it runs.
 bool runHostCommand(HostState& host, std::u16string_view name, CommandInput& input);
 // Registers `command` in a document's interpreter.
 void registerCommandBuiltins(lisp::Interp& interp, HostState& host);

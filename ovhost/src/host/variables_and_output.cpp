@@ -22,7 +22,10 @@ bool readSysvar(HostState& h, Document* doc, std::u16string_view name, SysvarVal
   if (n == u"CMDNAMES" || n == u"CPROFILE") {
     value.kind = SysvarValue::Kind::Text;
     value.text.clear();
-    if (n == u"CPROFILE") value.text = currentProfile();
+    if (n == u"CPROFILE") {
+      value.text = currentProfile();
+      return true;
+    }
     for (const std::u16string& command : h.commands) {
       if (!value.text.empty()) value.text += u"'";
       value.text += command;
