@@ -20,16 +20,7 @@ int nop() {
 std::uint32_t kept = 0;
 
 std::uint32_t version(std::uint32_t value) {
-  std::uint32_t answer;
-  if (kept == 0) {
-    kept = ovrxHandshakeMix(value, kOvHostApiVersion);
-    answer = kOvHostApiVersion;
-  } else {
-    kept ^= value;
-    answer = kept;
-  }
-  if (value == 0) kept = 0;
-  return answer;
+  return ovrxHandshakeAnswer(kept, value);
 }
 
 std::int32_t entry(std::int32_t message, void*) {

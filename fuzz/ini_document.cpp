@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/src/profile/ini_document.h"
+#include "profile/ini_document.h"
 
 using ovwin::profile::IniDocument;
 

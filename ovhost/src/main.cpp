@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "  --no-default-modules  do not load the default modules\n"
     "  -e, --eval TEXT       evaluate TEXT after the scripts (may be repeated)\n"
     "  -i, --interactive     give the prompt after the scripts\n"
-    "  -q, --quiet           do not echo the command line to standard output\n"
+    "  -q, --quiet           do not echo the command line: no prompt, and no echo of the\n"
+    "                        lines read at it (what scripts print is still shown)\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "\n"
@@ -176,28 +177,32 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// One line of standard input with a prompt: readline on a terminal, otherwise a plain read,
-// with the prompt and the line echoed so that the output reads as a session.
-bool readLine(const char* promptText, std::string& line, bool history) {
+// One line of standard input with a prompt: readline on a terminal; otherwise a plain read,
+// and since nothing then shows the prompt or what was read, the host echoes both, so that the
+// output reads as the session would. Quiet leaves that echo out, never what the forms print.
+bool readLine(const char* promptText, std::string& line, bool history, bool echo) {
   if (::isatty(STDIN_FILENO)) {
-    char* got = ::readline(promptText);
+    char* got = ::readline(echo ? promptText : "");
     if (!got) return false;
     line = got;
     std::free(got);
     if (history && !trim(line).empty()) ::add_history(line.c_str());
     return true;
   }
-  return static_cast<bool>(std::getline(std::cin, line));
+  if (echo) std::fputs(promptText, stdout);
+  if (!std::getline(std::cin, line)) return false;
+  if (echo) std::printf("%s\n", line.c_str());
+  return true;
 }
 
 // The interactive prompt: forms are evaluated and their value echoed; a word runs the host
 // command or the LISP command C:<word>.
-void prompt(ovhost::Host& host) {
+void prompt(ovhost::Host& host, bool echo) {
   std::string pending;
   for (;;) {
     std::string line;
     std::fflush(stdout);
-    if (!readLine(pending.empty() ? "Command: " : "(_> ", line, true)) break;
+    if (!readLine(pending.empty() ? "Command: " : "(_> ", line, true, echo)) break;
     pending += line;
     pending += '\n';
     if (!complete(pending)) continue;
@@ -209,7 +214,7 @@ void prompt(ovhost::Host& host) {
     if (r.ok && !r.value.empty()) std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
     std::fflush(stdout);
   }
-  std::printf("\n");
+  if (echo) std::printf("\n");  // ends the last prompt's line
 }
 
 }  // namespace
@@ -227,17 +232,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  ovhost::HostOptions hostOptions;
-  hostOptions.echo = !options.quiet;
-  ovhost::Host host(hostOptions);
+  // What LISP and the modules print always reaches standard output; quiet only drops the
+  // prompt's echo.
+  ovhost::Host host;
   std::u16string why;
   // A command that asks the user reads the next line of standard input.
   host.setUserInput([&options](std::u16string_view text, std::u16string& answer) {
     std::fflush(stdout);
     std::string line;
     const std::string promptText = ovwin::toUtf8(text);
-    if (!::isatty(STDIN_FILENO) && !options.quiet) std::fputs(promptText.c_str(), stdout);
-    if (!readLine(promptText.c_str(), line, false)) return false;
+    if (!readLine(promptText.c_str(), line, false, !options.quiet)) return false;
     answer = ovwin::fromUtf8(trim(line));
     return true;
   });
@@ -290,7 +294,9 @@ int main(int argc, char** argv) {
       std::printf("%s\n", ovwin::toUtf8(r.value).c_str());
     }
   }
-  if (options.interactive || (options.scripts.empty() && options.evals.empty())) prompt(host);
+  if (options.interactive || (options.scripts.empty() && options.evals.empty())) {
+    prompt(host, !options.quiet);
+  }
   std::fflush(stdout);
   // Answers nobody asked for usually mean that a script showed fewer dialogs than its
   // answers file expected.

@@ -87,6 +87,18 @@ std::int32_t unloadDocument() {
   return kEntryOk;
 }
 
+// A message whose set-up failed part-way (the host's calls may run out of memory) takes back
+// what it had done and says so: a module that cannot start refuses to load, and a document it
+// cannot set up keeps none of its functions. The taking back only releases and detaches.
+std::int32_t refuse(std::int32_t message) noexcept {
+  try {
+    if (message == kEntryInitModule) unloadModule();
+    if (message == kEntryLoadDocument) unloadDocument();
+  } catch (...) {
+  }
+  return message == kEntryInitModule || message == kEntryLoadDocument ? kEntryRefused : kEntryOk;
+}
+
 }  // namespace
 
 }  // namespace vext
@@ -106,20 +118,10 @@ OV_MODULE_EXPORT std::int32_t ovrxEntryPoint(std::int32_t message, void* appId) 
         return kEntryOk;
     }
   } catch (...) {
-    return kEntryOk;
+    return vext::refuse(message);
   }
 }
 
 OV_MODULE_EXPORT std::uint32_t ovrxGetApiVersion(std::uint32_t value) {
-  std::uint32_t answer;
-  if (vext::handshakeValue == 0) {
-    // This module carries no identification data: the seed and the version alone.
-    vext::handshakeValue = ovrxHandshakeMix(value, kOvHostApiVersion);
-    answer = kOvHostApiVersion;
-  } else {
-    vext::handshakeValue ^= value;
-    answer = vext::handshakeValue;
-  }
-  if (value == 0) vext::handshakeValue = 0;
-  return answer;
+  return ovrxHandshakeAnswer(vext::handshakeValue, value);
 }

@@ -90,8 +90,6 @@ class Host {
   void clearOutput();
   void setEcho(bool echo);
 
-  HostState& state() noexcept { return *state_; }
-
  private:
   std::unique_ptr<HostState> state_;
 };

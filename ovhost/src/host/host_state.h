@@ -206,6 +206,8 @@ struct HostState {
   DocumentId nextDocumentId = 1;
   // Names whose definition the host refuses (tests: a row that cannot be defined).
   std::vector<std::u16string> refusedDefinitions;
+  // Attaching an editor reactor runs out of memory (tests: a module whose start fails).
+  bool reactorsOutOfMemory = false;
   // The commands running, outermost first: CMDNAMES joins them with an apostrophe.
   std::vector<std::u16string> commands;
   // Where a command's input comes from once the pending arguments of `command` are used up.

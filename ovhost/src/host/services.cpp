@@ -1,6 +1,7 @@
 // The host's services as a module finds them: the service registry with the editor, the
 // document manager and the application services.
 #include <algorithm>
+#include <new>
 
 #include "host_state.h"
 #include "ovwin/desktop.h"
@@ -15,6 +16,7 @@ constexpr const WCHAR* kProductRootKey = u"Software\\OvSolvo\\OvHost\\R1";
 }  // namespace
 
 void EditorService::attachReactor(OvEditorReactor* reactor) {
+  if (host_.reactorsOutOfMemory) throw std::bad_alloc();
   if (!reactor || isAttached(reactor)) return;
   reactors_.push_back({reactor, host_.currentModule});
 }

@@ -89,12 +89,7 @@ Value writeCharFn(Interp& interp, Args args, void*) {
     interp.raise(u"bad argument value: character code: " + interp.print(args[0], true));
   }
   std::u16string text;
-  if (code > 0xFFFF) {
-    text.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-    text.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-  } else {
-    text.push_back(static_cast<char16_t>(code));
-  }
+  ovwin::appendCharacter(text, static_cast<char32_t>(code));
   if (args.size() > 1 && !args[1].isNil()) {
     writeToFile(interp, args[1], text);
   } else {

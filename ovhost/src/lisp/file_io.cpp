@@ -72,31 +72,27 @@ std::int32_t readChar(FileObj& f) {
     return 13;
   }
   if (first < 0x80) return first;
-  int extra = 0;
-  std::int32_t code = 0;
-  if ((first & 0xE0) == 0xC0) {
-    extra = 1;
-    code = first & 0x1F;
-  } else if ((first & 0xF0) == 0xE0) {
-    extra = 2;
-    code = first & 0x0F;
-  } else if ((first & 0xF8) == 0xF0) {
-    extra = 3;
-    code = first & 0x07;
-  } else {
-    return 0xFFFD;
-  }
+  // The bytes that the lead byte announces are read as far as they can continue it; the
+  // platform's decoder then says whether they are one valid character. A sequence that is
+  // not reads as one U+FFFD, and a byte that cannot continue it is left for the next read.
+  const int extra = first >= 0xF8   ? -1
+                    : first >= 0xF0 ? 3
+                    : first >= 0xE0 ? 2
+                    : first >= 0xC0 ? 1
+                                    : -1;
+  if (extra < 0) return 0xFFFD;
+  std::string bytes(1, static_cast<char>(first));
   for (int k = 0; k < extra; ++k) {
     const int b = std::fgetc(f.file);
     if (b == EOF || (b & 0xC0) != 0x80) {
       if (b != EOF) std::ungetc(b, f.file);
       return 0xFFFD;
     }
-    code = (code << 6) | (b & 0x3F);
+    bytes.push_back(static_cast<char>(b));
   }
-  static constexpr std::int32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0xFFFD;
-  return code;
+  std::size_t used = 0;
+  const char32_t code = ovwin::firstCharacter(bytes, used);
+  return used == bytes.size() ? static_cast<std::int32_t>(code) : 0xFFFD;
 }
 
 }  // namespace ovhost::lisp

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "ovwin/file_pattern.h"
-#include "ovwin/handle.h"
+#include "ovwin/close_handle.h"
 #include "ovwin/types.h"
 
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ovwin/handle.h"  // CloseHandle closes process and thread handles too
+#include "ovwin/close_handle.h"  // CloseHandle closes process and thread handles too
 #include "ovwin/types.h"
 #include "ovwin/window.h"  // the SW_ show commands of STARTUPINFOW
 

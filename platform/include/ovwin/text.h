@@ -15,6 +15,13 @@ std::string toUtf8(std::u16string_view text);
 // UTF-8 to UTF-16. An invalid or truncated sequence becomes U+FFFD, one per bad byte.
 std::u16string fromUtf8(std::string_view text);
 
+// The character a UTF-8 text begins with, and in length the bytes it takes: U+FFFD and 1
+// when the text does not begin with a whole, valid character; 0 and 0 for an empty text.
+char32_t firstCharacter(std::string_view text, std::size_t& length) noexcept;
+
+// Appends a character (a code point up to U+10FFFF) as one or two UTF-16 units.
+void appendCharacter(std::u16string& out, char32_t c);
+
 // Length of a terminated wide text; 0 for null.
 std::size_t wideLength(const WCHAR* text) noexcept;
 

@@ -1,6 +1,6 @@
 // Reads the layer's configuration from the environment on every call, so that a test or an
 // embedding program can point it elsewhere at any time.
-#include "ovwin/config.h"
+#include "core/config.h"
 
 #include <sys/stat.h>
 

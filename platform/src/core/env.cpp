@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/boundary.h"
 #include "ovwin/error.h"
 #include "ovwin/text.h"
 
@@ -73,7 +74,7 @@ std::u16string expandEnvironment(std::u16string_view text) {
 }  // namespace ovwin
 
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) noexcept {
-  try {
+  return ovwin::detail::guarded(DWORD{0}, [&]() -> DWORD {
     std::u16string value;
     if (!name || !ovwin::environmentValue(ovwin::wideView(name), value)) {
       SetLastError(ERROR_ENVVAR_NOT_FOUND);
@@ -82,14 +83,11 @@ DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) noexcept 
     if (!buffer || value.size() + 1 > size) return static_cast<DWORD>(value.size() + 1);
     ovwin::wideCopy(buffer, size, value);
     return static_cast<DWORD>(value.size());
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }
 
 BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) noexcept {
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     if (!name || !*name) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
@@ -108,14 +106,11 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) noexcept {
       return FALSE;
     }
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR dest, DWORD size) noexcept {
-  try {
+  return ovwin::detail::guarded(DWORD{0}, [&]() -> DWORD {
     if (!source) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
@@ -132,8 +127,5 @@ DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR dest, DWORD size) noexcep
       }
     }
     return needed;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/boundary.h"
 #include "ovwin/text.h"
 
 namespace ovwin {
@@ -305,14 +306,15 @@ std::u16string formatString(const WCHAR* format, const FormatArg* args, std::siz
 
 std::size_t formatTo(WCHAR* out, std::size_t capacity, const WCHAR* format, const FormatArg* args,
                      std::size_t count) noexcept {
-  try {
+  const auto failed = [&]() -> std::size_t {
+    if (out && capacity > 0) out[0] = 0;
+    return 0;
+  };
+  return ovwin::detail::guardedOr(failed, [&]() -> std::size_t {
     const std::u16string text = formatString(format, args, count);
     wideCopy(out, capacity, text);
     return text.size();
-  } catch (...) {
-    if (out && capacity > 0) out[0] = 0;
-    return 0;
-  }
+  });
 }
 
 }  // namespace ovwin

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/boundary.h"
 #include "ovwin/crt.h"
 #include "ovwin/text.h"
 
@@ -66,7 +67,7 @@ const UCollator* currentCollator() noexcept {
   if (!value) return nullptr;
   const Seen* seen = lastSeen.load(std::memory_order_acquire);
   if (seen && seen->value == value) return seen->collator;
-  try {
+  return ovwin::detail::guardedQuietly<const UCollator*>(nullptr, [&]() -> const UCollator* {
     const UCollator* collator = collatorOf(value);
     static std::mutex lock;
     static std::deque<Seen> kept;
@@ -80,9 +81,7 @@ const UCollator* currentCollator() noexcept {
     kept.push_back({value, collator});
     lastSeen.store(&kept.back(), std::memory_order_release);
     return collator;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 int collate(const UCollator* collator, std::u16string_view a, std::u16string_view b) noexcept {
@@ -108,9 +107,7 @@ int wcscoll(const WCHAR* a, const WCHAR* b) noexcept {
 int _wcsicoll(const WCHAR* a, const WCHAR* b) noexcept {
   const UCollator* collator = currentCollator();
   if (!collator) return _wcsicmp(a, b);
-  try {
-    return collate(collator, lowered(ovwin::wideView(a)), lowered(ovwin::wideView(b)));
-  } catch (...) {
-    return _wcsicmp(a, b);
-  }
+  return ovwin::detail::guardedOr(
+      [&] { return _wcsicmp(a, b); },
+      [&] { return collate(collator, lowered(ovwin::wideView(a)), lowered(ovwin::wideView(b))); });
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/boundary.h"
 #include "ovwin/crt.h"
 
 namespace {
@@ -42,14 +43,12 @@ int _wtoi(const WCHAR* text) noexcept {
 double _wtof(const WCHAR* text) noexcept {
   if (!text) return 0;
   const WCHAR* p = skipSpace(text);
-  try {
+  return ovwin::detail::guardedQuietly(0.0, [&] {
     // A number is ASCII only, so the text is read up to its first unit that is not.
     std::string narrow;
     for (; *p && *p < 0x80; ++p)
       narrow.push_back(static_cast<char>(*p));
     const locale_t c = cLocale();
     return c ? strtod_l(narrow.c_str(), nullptr, c) : std::strtod(narrow.c_str(), nullptr);
-  } catch (...) {
-    return 0;
-  }
+  });
 }

@@ -2,6 +2,7 @@
 // the selection, the caret keys), the static text and the push button.
 #include <algorithm>
 
+#include "core/boundary.h"
 #include "ovwin/text.h"
 #include "window_table.h"
 
@@ -132,7 +133,7 @@ void setSelection(Window& w, WPARAM start, LPARAM end) {
 }  // namespace
 
 LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(LRESULT{0}, [&]() -> LRESULT {
     switch (message) {
       case WM_SETTEXT: {
         // Not bound by the limit: EM_LIMITTEXT limits what the user types, nothing else.
@@ -188,9 +189,7 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) n
       default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {

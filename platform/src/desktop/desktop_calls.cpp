@@ -1,21 +1,19 @@
 // The Windows calls of the desktop, through the process's driver.
 #include <new>
 
+#include "core/boundary.h"
 #include "driver.h"
 #include "ovwin/error.h"
 
 using ovwin::desktop::detail::desktopState;
 
 BOOL MessageBeep(UINT type) noexcept {
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     auto driver = ovwin::desktop::detail::currentDriver();
     if (!driver) throw std::bad_alloc();
     driver->beep(type);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 SHORT GetKeyState(int virtualKey) noexcept {
@@ -40,13 +38,10 @@ BOOL SetForegroundWindow(HWND window) noexcept {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     auto driver = ovwin::desktop::detail::currentDriver();
     if (!driver) throw std::bad_alloc();
     driver->foreground(window);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }

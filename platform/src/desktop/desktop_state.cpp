@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/boundary.h"
 #include "driver.h"
 
 namespace ovwin::desktop {
@@ -37,15 +38,11 @@ void trimRecord(DesktopState& s) {
 }  // namespace
 
 DesktopState* desktopState() noexcept {
-  static DesktopState* s = []() noexcept -> DesktopState* {
-    try {
-      auto made = std::make_unique<DesktopState>();
-      made->driver = makeDriver(configuredKind());
-      return made.release();  // never destroyed: the desktop is used until exit
-    } catch (...) {
-      return nullptr;
-    }
-  }();
+  static DesktopState* s = ovwin::detail::guardedQuietly<DesktopState*>(nullptr, [] {
+    auto made = std::make_unique<DesktopState>();
+    made->driver = makeDriver(configuredKind());
+    return made.release();  // never destroyed: the desktop is used until exit
+  });
   return s;
 }
 
@@ -141,18 +138,14 @@ void replaceDriver(std::shared_ptr<detail::Driver> driver) noexcept {
 }  // namespace
 
 void useDriver(DriverKind kind) noexcept {
-  try {
-    replaceDriver(detail::makeDriver(kind));
-  } catch (...) {
-    // No memory for a new driver: the old one stays.
-  }
+  const auto keepTheOldDriver = [] {};  // no memory for a new one
+  ovwin::detail::guardedOr(keepTheOldDriver, [&] { replaceDriver(detail::makeDriver(kind)); });
 }
 
 void useTerminalDriver(int inFd, int outFd) noexcept {
-  try {
-    replaceDriver(detail::makeTerminalDriver(inFd, outFd));
-  } catch (...) {
-  }
+  const auto keepTheOldDriver = [] {};
+  ovwin::detail::guardedOr(keepTheOldDriver,
+                           [&] { replaceDriver(detail::makeTerminalDriver(inFd, outFd)); });
 }
 
 HWND mainWindow() noexcept {
@@ -293,11 +286,10 @@ void writeOutput(std::string_view utf8) {
 void dispatchMessages() {
   detail::DesktopState* s = desktopState();
   if (!s || !s->answersWaiting.load(std::memory_order_relaxed)) return;
-  try {
+  // Nothing to dispatch without memory; the answers stay queued.
+  ovwin::detail::bestEffort([&] {
     if (auto driver = detail::currentDriver()) driver->dispatch();
-  } catch (...) {
-    // Nothing to dispatch without memory; the answers stay queued.
-  }
+  });
 }
 
 }  // namespace ovwin::desktop

@@ -3,6 +3,7 @@
 // the close box, and the dialog window's default procedure.
 #include <algorithm>
 
+#include "core/boundary.h"
 #include "dialog_input.h"
 #include "driver.h"
 #include "ovwin/error.h"
@@ -295,37 +296,36 @@ using namespace ovwin::desktop::detail;
 
 HWND CreateDialogParamW(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGPROC procedure,
                         LPARAM initParam) noexcept {
-  try {
+  return ovwin::detail::guarded(HWND{nullptr}, [&]() -> HWND {
     const ovwin::DialogTemplate* tpl = templateOf(module, templateName);
     if (!tpl) {
       SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
     }
     return createFromTemplate(*tpl, owner, procedure, initParam, false);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  });
 }
 
 INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGPROC procedure,
                         LPARAM initParam) noexcept {
   HWND dialog = nullptr;
-  try {
+  // Without memory part-way, a dialog that was made is still cancelled and destroyed below.
+  const auto goOn = [] { return ovwin::detail::outOfMemory(true); };
+  const bool made = ovwin::detail::guardedOr(goOn, [&] {
     const ovwin::DialogTemplate* tpl = templateOf(module, templateName);
     if (!tpl) {
       SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-      return -1;
+      return false;
     }
     dialog = createFromTemplate(*tpl, owner, procedure, initParam, true);
-    if (!dialog) return -1;
+    if (!dialog) return false;
     if (!dialogEnded(dialog)) {
       ShowWindow(dialog, SW_SHOW);
       if (auto driver = currentDriver()) driver->runModal(dialog);
     }
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  }
+    return true;
+  });
+  if (!made) return -1;
   if (!dialog || !windowExists(dialog)) return dialog ? IDCANCEL : -1;
   dialogForceCancel(dialog);
   auto result = withWindow(dialog, [](Window& w) { return w.dialog.result; });
@@ -334,7 +334,7 @@ INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGP
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(FALSE, [&]() -> BOOL {
     if (!isDialog(dialog)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
@@ -347,7 +347,5 @@ BOOL EndDialog(HWND dialog, INT_PTR result) noexcept {
     // A modeless dialog is only hidden; it can be shown again.
     if (modal && !*modal) ShowWindow(dialog, SW_HIDE);
     return TRUE;
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }

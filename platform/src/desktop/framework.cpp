@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/boundary.h"
 #include "ovwin/desktop.h"
 #include "ovwin/dialog.h"
 
@@ -98,14 +99,14 @@ CWnd* CWnd::FromHandle(HWND window) {
 
 BOOL CWnd::Attach(HWND window) noexcept {
   if (!window || m_hWnd || !IsWindow(window)) return FALSE;
-  try {
+  const bool attached = ovwin::detail::guardedQuietly(false, [&] {
     HandleMaps& m = maps();
     std::lock_guard guard(m.lock);
-    if (m.permanent.count(window)) return FALSE;
+    if (m.permanent.count(window)) return false;
     m.permanent[window] = this;
-  } catch (...) {
-    return FALSE;
-  }
+    return true;
+  });
+  if (!attached) return FALSE;
   m_hWnd = window;
   return TRUE;
 }
@@ -134,21 +135,14 @@ LRESULT CWnd::FrameworkWindowProc(HWND window, UINT message, WPARAM wParam,
                                   LPARAM lParam) noexcept {
   CWnd* object = FromHandlePermanent(window);
   if (!object) return DefWindowProcW(window, message, wParam, lParam);
-  LRESULT result = 0;
-  try {
-    result = object->WindowProc(message, wParam, lParam);
-  } catch (...) {
-    // No exception leaves a window procedure.
-    result = 0;
-  }
+  // No exception leaves a window procedure.
+  const LRESULT result = ovwin::detail::guardedQuietly(
+      LRESULT{0}, [&] { return object->WindowProc(message, wParam, lParam); });
   if (message == WM_NCDESTROY && object->m_hWnd == window) {
     forget(window, object);
     object->m_hWnd = nullptr;
     object->m_pfnSuper = nullptr;
-    try {
-      object->PostNcDestroy();
-    } catch (...) {
-    }
+    ovwin::detail::bestEffort([&] { object->PostNcDestroy(); });
   }
   return result;
 }
@@ -289,11 +283,9 @@ INT_PTR CDialog::DialogProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) no
   // through its map like every later one.
   auto* object = reinterpret_cast<CDialog*>(lParam);
   if (!object || !object->SubclassWindow(dialog)) return TRUE;
-  try {
+  return ovwin::detail::guardedQuietly(INT_PTR{TRUE}, [&]() -> INT_PTR {
     return object->WindowProc(WM_INITDIALOG, 0, 0) ? TRUE : FALSE;
-  } catch (...) {
-    return TRUE;
-  }
+  });
 }
 
 INT_PTR CDialog::DoModal() {

@@ -1,6 +1,7 @@
 // MessageBoxW: the style decoded into buttons, icon and default button as Windows does it,
 // then shown by the driver.
 #include "message_box.h"
+#include "core/boundary.h"
 #include "driver.h"
 #include "ovwin/error.h"
 #include "ovwin/text.h"
@@ -122,7 +123,7 @@ std::u16string resultName(const MessageBoxView& box, int result) {
 using namespace ovwin::desktop::detail;
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) noexcept {
-  try {
+  return ovwin::detail::guarded(0, [&]() -> int {
     if (owner && !windowExists(owner)) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
@@ -145,8 +146,5 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) noexcept {
       return 0;
     }
     return driver->messageBox(*view);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 
+#include "core/boundary.h"
 #include "driver.h"
 #include "ovwin/error.h"
 #include "ovwin/path.h"
@@ -240,7 +241,7 @@ class Browser final : public FolderBrowser {
 };
 
 LRESULT browserProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(LRESULT{0}, [&]() -> LRESULT {
     auto data = withWindow(window, [](Window& w) { return w.userData; });
     auto* browser = data ? reinterpret_cast<Browser*>(*data) : nullptr;
     if (!browser) return DefWindowProcW(window, message, wParam, lParam);
@@ -275,9 +276,7 @@ LRESULT browserProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 }  // namespace
@@ -298,7 +297,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* info) noexcept {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  try {
+  return ovwin::detail::guarded(PIDLIST_ABSOLUTE{nullptr}, [&]() -> PIDLIST_ABSOLUTE {
     Browser browser(*info);
     if (!browser.open()) return nullptr;
     browser.callback(BFFM_INITIALIZED, 0);
@@ -319,35 +318,28 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* info) noexcept {
     }
     browser.close();
     return list;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  });
 }
 
 BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path) noexcept {
   if (!path) return FALSE;
   path[0] = 0;
-  try {
+  return ovwin::detail::guardedQuietly(FALSE, [&]() -> BOOL {
     const auto posix = pathOfList(list);
     if (!posix || posix->empty()) return FALSE;
     const std::u16string windows = ovwin::toWindowsPath(*posix);
     if (windows.empty() || windows.size() >= MAX_PATH) return FALSE;
     ovwin::wideCopy(path, MAX_PATH, windows);
     return TRUE;
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }
 
 PIDLIST_ABSOLUTE ILCreateFromPathW(LPCWSTR path) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(PIDLIST_ABSOLUTE{nullptr}, [&]() -> PIDLIST_ABSOLUTE {
     const std::string posix = ovwin::toPosixPath(ovwin::wideView(path));
     if (!isFolder(posix)) return nullptr;
     return makeList(normal(posix));
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 void ILFree(PIDLIST_ABSOLUTE list) noexcept {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "core/boundary.h"
 #include "driver.h"
 #include "ovwin/error.h"
 #include "ovwin/text.h"
@@ -19,12 +20,10 @@ bool isModelessDialog(const Window& w) noexcept {
 }
 
 WNDPROC procedureOf(HWND handle) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(WNDPROC{nullptr}, [&]() -> WNDPROC {
     auto p = withWindow(handle, [](Window& w) { return w.procedure; });
     return p ? *p : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 void copyView(const Window& w, WindowView& view) {
@@ -152,15 +151,14 @@ LRESULT mainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) n
     case WM_HELP: {
       // A help request that no dialog answered reaches the host's main window: the host's
       // help would open. The driver records it.
-      try {
+      ovwin::detail::bestEffort([&] {
         const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
         HWND from = info ? static_cast<HWND>(info->hItemHandle) : nullptr;
         const HWND top = topLevelOf(from);
         const auto view = viewOf(top);
         if (auto driver = currentDriver())
           driver->helpRequested(view ? view->text : std::u16string(), info ? info->iCtrlId : 0);
-      } catch (...) {
-      }
+      });
       return TRUE;
     }
     case WM_CLOSE:
@@ -191,7 +189,7 @@ LRESULT CallWindowProcW(WNDPROC previous, HWND window, UINT message, WPARAM wPar
 }
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  try {
+  return ovwin::detail::guarded(LRESULT{0}, [&]() -> LRESULT {
     switch (message) {
       case WM_SETTEXT: {
         const std::u16string text(ovwin::wideView(reinterpret_cast<LPCWSTR>(lParam)));
@@ -224,10 +222,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       default:
         return 0;
     }
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text) noexcept {
@@ -269,10 +264,7 @@ BOOL ShowWindow(HWND window, int command) noexcept {
     return FALSE;
   }
   if (*was != show) {
-    try {
-      notifyChanged(window, show ? u"shown" : u"hidden");
-    } catch (...) {
-    }
+    ovwin::detail::bestEffort([&] { notifyChanged(window, show ? u"shown" : u"hidden"); });
   }
   return *was ? TRUE : FALSE;
 }
@@ -301,10 +293,7 @@ BOOL DestroyWindow(HWND window) noexcept {
     return FALSE;
   }
   if (!*started) return TRUE;  // already on its way
-  try {
-    notifyChanged(window, u"destroyed");
-  } catch (...) {
-  }
+  ovwin::detail::bestEffort([&] { notifyChanged(window, u"destroyed"); });
   SendMessageW(window, WM_DESTROY, 0, 0);
   auto children = withWindow(window, [](Window& w) { return w.children; });
   if (children) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "core/handle_table.h"
 #include "file_common.h"
 
 using namespace ovwin::detail;

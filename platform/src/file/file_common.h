@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/boundary.h"
 #include "ovwin/error.h"
 #include "ovwin/file.h"
 #include "path_resolve.h"
@@ -42,17 +43,5 @@ bool writeStoredAttributes(const char* posix, DWORD bits) noexcept;
 
 // 100-nanosecond steps since 1601.
 FILETIME toFileTime(long long seconds, long nanoseconds) noexcept;
-
-// Runs body, turning an exception (out of memory) into ERROR_NOT_ENOUGH_MEMORY and the
-// given failure value, so that none leaves a platform call.
-template <class R, class F>
-R guarded(R failure, F&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return failure;
-  }
-}
 
 }  // namespace ovwin::detail

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "core/boundary.h"
 #include "ovwin/text.h"
 
 namespace ovwin {
@@ -113,11 +114,7 @@ bool FileNamePattern::run(std::u16string_view name, unsigned char* current,
 }
 
 bool fileNameMatches(std::u16string_view pattern, std::u16string_view name) noexcept {
-  try {
-    return FileNamePattern(pattern).matches(name);
-  } catch (...) {
-    return false;
-  }
+  return detail::guardedQuietly(false, [&] { return FileNamePattern(pattern).matches(name); });
 }
 
 }  // namespace ovwin

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/handle_table.h"
 #include "file_common.h"
 #include "ovwin/file_pattern.h"
 #include "ovwin/text.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "ovwin/config.h"
+#include "core/config.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
 #include "path_resolve.h"

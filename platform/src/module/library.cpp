@@ -10,6 +10,7 @@
 #include <list>
 #include <mutex>
 
+#include "core/boundary.h"
 #include "module_record.h"
 #include "ovwin/error.h"
 #include "ovwin/module.h"
@@ -130,7 +131,7 @@ using ovwin::detail::ModuleRecord;
 using ovwin::detail::toHandle;
 
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) noexcept {
-  try {
+  return ovwin::detail::guarded(HMODULE{nullptr}, [&]() -> HMODULE {
     if (!fileName || !*fileName) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
@@ -173,10 +174,7 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD flags) noexcept {
     r->loader = loader;
     r->references = 1;
     return toHandle(r);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  });
 }
 
 HMODULE LoadLibraryW(LPCWSTR fileName) noexcept {
@@ -222,7 +220,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) noexcept {
 }
 
 HMODULE GetModuleHandleW(LPCWSTR moduleName) noexcept {
-  try {
+  return ovwin::detail::guarded(HMODULE{nullptr}, [&]() -> HMODULE {
     if (!moduleName) return toHandle(ovwin::executableRecord());
     const std::u16string_view name = ovwin::wideView(moduleName);
     const std::string wanted = ovwin::posixName(name);
@@ -235,14 +233,11 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) noexcept {
     }
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  });
 }
 
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module) noexcept {
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     if (!module) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
@@ -283,14 +278,11 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module) noe
     if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT)) ++r->references;
     *module = toHandle(r);
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) noexcept {
-  try {
+  return ovwin::detail::guarded(DWORD{0}, [&]() -> DWORD {
     ModuleRecord* r = ovwin::detail::recordOf(module);
     if (!r) {
       SetLastError(ERROR_INVALID_HANDLE);
@@ -309,8 +301,5 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) noexcept {
       return size;
     }
     return static_cast<DWORD>(n);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }

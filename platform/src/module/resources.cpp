@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/boundary.h"
 #include "module_record.h"
 #include "ovwin/error.h"
 #include "ovwin/module.h"
@@ -185,28 +186,24 @@ const ResourceTable& resourcesOf(ModuleRecord& record) {
 namespace ovwin {
 
 const std::u16string* findString(HINSTANCE module, UINT id) noexcept {
-  try {
+  return detail::guardedQuietly<const std::u16string*>(nullptr, [&]() -> const std::u16string* {
     detail::ModuleRecord* r = detail::recordOf(module);
     if (!r) return nullptr;
     const detail::ResourceTable& t = detail::resourcesOf(*r);
     auto it = t.strings.find(id);
     return it == t.strings.end() ? nullptr : &it->second;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 const DialogTemplate* findDialogTemplate(HINSTANCE module, int id) noexcept {
-  try {
+  return detail::guardedQuietly<const DialogTemplate*>(nullptr, [&]() -> const DialogTemplate* {
     detail::ModuleRecord* r = detail::recordOf(module);
     if (!r) return nullptr;
     for (const DialogTemplate& d : detail::resourcesOf(*r).dialogs) {
       if (d.id == id) return &d;
     }
     return nullptr;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 }  // namespace ovwin

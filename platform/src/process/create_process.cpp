@@ -12,8 +12,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/boundary.h"
+#include "core/handle_table.h"
 #include "ovwin/error.h"
-#include "ovwin/handle.h"
 #include "ovwin/path.h"
 #include "ovwin/process.h"
 #include "ovwin/text.h"
@@ -219,11 +220,8 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     return ovwin::createProcess(applicationName, commandLine, inheritHandles, creationFlags,
                                 environment, currentDirectory, *startupInfo, *processInformation);
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }

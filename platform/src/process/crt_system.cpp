@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "core/boundary.h"
 #include "ovwin/error.h"
 #include "ovwin/text.h"
 #include "spawn_attributes.h"
@@ -33,7 +34,8 @@ int _wsystem(const WCHAR* command) noexcept {
     errno = ENOENT;
     return 0;
   }
-  try {
+  const auto failed = [] { return fail(ENOMEM); };
+  return ovwin::detail::guardedOr(failed, [&] {
     std::string text = ovwin::toUtf8(ovwin::wideView(command));
     std::string name = "sh";
     std::string option = "-c";
@@ -50,7 +52,5 @@ int _wsystem(const WCHAR* command) noexcept {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);
-  } catch (...) {
-    return fail(ENOMEM);
-  }
+  });
 }

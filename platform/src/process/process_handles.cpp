@@ -1,5 +1,5 @@
 // The calls on process and thread handles: waiting, the exit code, termination. CloseHandle
-// is the handle table's (ovwin/handle.h).
+// is the handle table's (core/handle_table.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 
+#include "core/boundary.h"
 #include "ovwin/error.h"
 #include "ovwin/process.h"
 #include "process_table.h"
@@ -59,7 +60,7 @@ bool waitOnPidfd(std::unique_lock<std::mutex>& lock, ovwin::detail::ProcessRecor
 }  // namespace
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) noexcept {
-  try {
+  return ovwin::detail::guarded(WAIT_FAILED, [&]() -> DWORD {
     const auto record = findRecord(handle, HandleKind::Process, true);
     std::unique_lock lock(processLock());
     if (!record) {
@@ -69,14 +70,11 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) noexcept {
     if (ovwin::detail::collectProcess(*record)) return WAIT_OBJECT_0;
     if (milliseconds == 0) return WAIT_TIMEOUT;
     return waitOnPidfd(lock, *record, milliseconds) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return WAIT_FAILED;
-  }
+  });
 }
 
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) noexcept {
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     const auto record = findRecord(process, HandleKind::Process);
     std::lock_guard lock(processLock());
     if (!record) {
@@ -89,14 +87,11 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) noexcept {
     }
     *exitCode = record->ended ? record->exitCode : STILL_ACTIVE;
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode) noexcept {
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     const auto record = findRecord(process, HandleKind::Process);
     std::lock_guard lock(processLock());
     if (!record) {
@@ -114,25 +109,20 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) noexcept {
     record->terminated = true;
     record->terminateCode = exitCode;
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 namespace ovwin {
 
 bool processStartState(HANDLE handle, DWORD& flags, WORD& showWindow) noexcept {
-  try {
+  return detail::guardedQuietly(false, [&] {
     const auto record = detail::findRecord(handle, detail::HandleKind::Process, true);
     std::lock_guard lock(processLock());
     if (!record) return false;
     flags = record->startFlags;
     showWindow = record->showWindow;
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace ovwin

@@ -1,5 +1,5 @@
 // Process and thread handles, and the record of each started process that its two handles
-// share. The handles live in the layer's handle table (ovwin/handle.h), so CloseHandle closes
+// share. The handles live in the layer's handle table (core/handle_table.h), so CloseHandle closes
 // them; their values are small multiples of 4 (4 to 32764), the lowest free one, so that a
 // handle fits in a 16-bit integer wherever a caller carries it, however long the host runs.
 #pragma once
@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "ovwin/handle.h"
+#include "core/handle_table.h"
 #include "ovwin/process.h"
 
 namespace ovwin::detail {

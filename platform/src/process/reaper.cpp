@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/boundary.h"
 #include "ovwin/error.h"
 
 namespace ovwin::detail {
@@ -119,12 +120,10 @@ bool ensureReaper() noexcept {
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
+  s.running = guarded(false, [] {
     std::thread(run).detach();
-    s.running = true;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  }
+    return true;
+  });
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return s.running;
 }

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ovwin/config.h"
+#include "core/boundary.h"
+#include "core/config.h"
 #include "ovwin/error.h"
 #include "ovwin/module.h"
 #include "ovwin/path.h"
@@ -77,7 +78,7 @@ std::string search(LPCWSTR path, std::u16string_view name) {
 
 DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD bufferLength,
                   LPWSTR buffer, LPWSTR* filePart) noexcept {
-  try {
+  return ovwin::detail::guarded(DWORD{0}, [&]() -> DWORD {
     if (!fileName || !*fileName) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
@@ -94,8 +95,5 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD buffe
     ovwin::wideCopy(buffer, bufferLength, full);
     if (filePart) *filePart = buffer + full.rfind(u'\\') + 1;
     return static_cast<DWORD>(full.size());
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }

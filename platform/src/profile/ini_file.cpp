@@ -18,7 +18,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ovwin/config.h"
+#include "core/config.h"
 #include "ovwin/error.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"

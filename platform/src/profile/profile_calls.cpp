@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/boundary.h"
+#include "core/config.h"
 #include "ini_file.h"
-#include "ovwin/config.h"
 #include "ovwin/error.h"
 #include "ovwin/profile.h"
 #include "ovwin/text.h"
@@ -89,7 +90,11 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  try {
+  const auto failed = [&] {
+    returned[0] = 0;
+    return ovwin::detail::outOfMemory(DWORD{0});
+  };
+  return ovwin::detail::guardedOr(failed, [&]() -> DWORD {
     std::u16string_view fallback = ovwin::wideView(defaultValue);
     while (!fallback.empty() && fallback.back() == u' ')
       fallback.remove_suffix(1);
@@ -127,16 +132,12 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
     }
     SetLastError(ERROR_SUCCESS);
     return copyValue(*value, returned, size);
-  } catch (...) {
-    returned[0] = 0;
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
+  });
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
                                 LPCWSTR fileName) noexcept {
-  try {
+  return ovwin::detail::guarded(FALSE, [&]() -> BOOL {
     const std::u16string_view name = fileNameOf(fileName);
     if (!section) {
       if (key || value) {
@@ -180,10 +181,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
       return FALSE;
     }
     return TRUE;
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  });
 }
 
 namespace ovwin {

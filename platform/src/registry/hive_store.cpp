@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/boundary.h"
 #include "ovwin/error.h"
 #include "ovwin/text.h"
 
@@ -115,7 +116,7 @@ std::u16string foldName(std::u16string_view name) {
 }
 
 LSTATUS HiveStore::open(const std::string& path, std::shared_ptr<HiveStore>& store) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     std::shared_ptr<HiveStore> s(new HiveStore());
     s->path_ = path;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -145,9 +146,7 @@ LSTATUS HiveStore::open(const std::string& path, std::shared_ptr<HiveStore>& sto
     s->inode_ = st.st_ino;
     store = std::move(s);
     return ERROR_SUCCESS;
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
+  });
 }
 
 int HiveStore::initialise() noexcept {
@@ -374,7 +373,11 @@ LSTATUS HiveStore::deleteKey(KeyId from, const std::vector<std::u16string>& part
 }
 
 bool checkDatabase(const std::string& path, std::string& report) noexcept {
-  try {
+  const auto failed = [&] {
+    report = "out of memory";
+    return false;
+  };
+  return ovwin::detail::guardedOr(failed, [&] {
     report.clear();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -408,10 +411,7 @@ bool checkDatabase(const std::string& path, std::string& report) noexcept {
     sqlite3_finalize(s);
     sqlite3_close(db);
     return ok;
-  } catch (...) {
-    report = "out of memory";
-    return false;
-  }
+  });
 }
 
 }  // namespace ovwin::registry

@@ -11,7 +11,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ovwin/config.h"
+#include "core/boundary.h"
+#include "core/config.h"
 #include "ovwin/error.h"
 #include "ovwin/registry.h"
 
@@ -107,7 +108,7 @@ bool predefinedHive(std::uint32_t low, Hive& hive) {
 }  // namespace
 
 LSTATUS resolveHandle(HKEY key, KeyRef& ref) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     const auto value = reinterpret_cast<std::uintptr_t>(key);
     const auto low = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
     Hive hive = Hive::User;
@@ -130,13 +131,11 @@ LSTATUS resolveHandle(HKEY key, KeyRef& ref) noexcept {
     ref.id = it->second.id;
     ref.rights = it->second.rights;
     return ERROR_SUCCESS;
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
+  });
 }
 
 LSTATUS addHandle(const KeyRef& ref, HKEY& handle) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     HandleTable& table = handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     std::uintptr_t value = table.next++;
@@ -148,9 +147,7 @@ LSTATUS addHandle(const KeyRef& ref, HKEY& handle) noexcept {
     table.entries.emplace(value, HandleEntry{ref.store, ref.hive, ref.id, ref.rights});
     handle = reinterpret_cast<HKEY>(value);
     return ERROR_SUCCESS;
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
+  });
 }
 
 LSTATUS closeHandle(HKEY key) noexcept {
@@ -180,15 +177,13 @@ bool hiveWritable(Hive hive) noexcept {
 }
 
 bool hivePath(HKEY root, std::string& path) noexcept {
-  try {
+  return ovwin::detail::guardedQuietly(false, [&] {
     const auto low = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(root));
     Hive hive = Hive::User;
     if (low == kClassesRoot || !predefinedHive(low, hive)) return false;
     path = config::registryDir() + "/" + hiveFileName(hive);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace ovwin::registry

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/boundary.h"
 #include "hive_store.h"
 #include "key_handles.h"
 #include "ovwin/env.h"
@@ -178,7 +179,7 @@ LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWO
 
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD /*options*/, REGSAM desired,
                       PHKEY result) noexcept {
-  try {
+  return ovwin::detail::guarded(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     if (!result) return finish(ERROR_INVALID_PARAMETER);
     std::vector<std::u16string> parts;
     if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return finish(st);
@@ -207,15 +208,13 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD /*options*/, REGSAM desire
     opened.id = id;
     opened.rights = desired;
     return finish(ovwin::registry::addHandle(opened, *result));
-  } catch (...) {
-    return finish(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  });
 }
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyClass*/,
                         DWORD options, REGSAM desired, const SECURITY_ATTRIBUTES* /*security*/,
                         PHKEY result, LPDWORD disposition) noexcept {
-  try {
+  return ovwin::detail::guarded(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     if (!result) return finish(ERROR_BADKEY);
     // Volatile keys would vanish at the next start of the system; this registry has no such
     // moment, so it does not pretend to keep them.
@@ -253,28 +252,24 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*k
     }
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return ERROR_SUCCESS;
-  } catch (...) {
-    return finish(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  });
 }
 
 LSTATUS RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWORD type,
                      LPVOID data, LPDWORD dataSize) noexcept {
-  try {
+  return ovwin::detail::guarded(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     const DWORD given = dataSize ? *dataSize : 0;
     const LSTATUS status = getValue(key, subKey, valueName, flags, type, data, dataSize);
     if (status != ERROR_SUCCESS && data && dataSize && (flags & RRF_ZEROONFAILURE)) {
       std::memset(data, 0, given);
     }
     return finish(status);
-  } catch (...) {
-    return finish(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  });
 }
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD /*reserved*/, LPDWORD type,
                          LPBYTE data, LPDWORD dataSize) noexcept {
-  try {
+  return ovwin::detail::guarded(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     if (data && !dataSize) return finish(ERROR_INVALID_PARAMETER);
     KeyRef ref;
     if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
@@ -303,14 +298,12 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD /*reserved*/, LPDW
     }
     if (dataSize) *dataSize = needed;
     return finish(status);
-  } catch (...) {
-    return finish(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  });
 }
 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD type,
                        const BYTE* data, DWORD dataSize) noexcept {
-  try {
+  return ovwin::detail::guarded(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     if (!data && dataSize > 0) return finish(ERROR_NOACCESS);
     const std::u16string_view name = ovwin::wideView(valueName);
     if (name.size() > kMaxValueNameLength) return finish(ERROR_INVALID_PARAMETER);
@@ -322,26 +315,22 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD ty
     KeyId id = 0;
     if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
     return finish(ref.store->writeValue(id, name, type, data, dataSize));
-  } catch (...) {
-    return finish(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  });
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) noexcept {
-  try {
+  return ovwin::detail::guarded(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     KeyRef ref;
     if (LSTATUS st = resolveForValueChange(key, ref); st != ERROR_SUCCESS) return finish(st);
     std::lock_guard<std::mutex> lock(ref.store->mutex());
     KeyId id = 0;
     if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
     return finish(ref.store->deleteValue(id, ovwin::wideView(valueName)));
-  } catch (...) {
-    return finish(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  });
 }
 
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) noexcept {
-  try {
+  return ovwin::detail::guarded(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
     if (!subKey) return finish(ERROR_INVALID_PARAMETER);
     std::vector<std::u16string> parts;
     if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return finish(st);
@@ -354,9 +343,7 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) noexcept {
     if (!ovwin::registry::hiveWritable(ref.hive)) return finish(ERROR_ACCESS_DENIED);
     std::lock_guard<std::mutex> lock(ref.store->mutex());
     return finish(ref.store->deleteKey(ref.id, joined(ref, parts)));
-  } catch (...) {
-    return finish(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  });
 }
 
 LSTATUS RegCloseKey(HKEY key) noexcept {

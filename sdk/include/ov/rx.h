@@ -68,3 +68,19 @@ constexpr std::uint32_t ovrxHandshakeMix(std::uint32_t kept, std::uint32_t data)
   kept ^= data + 0x9E3779B9u + (kept << 6) + (kept >> 2);
   return (kept << 13) | (kept >> 19);
 }
+
+// The module's side of the handshake, for a module that carries no identification data: its
+// ovrxGetApiVersion answers ovrxHandshakeAnswer(kept, value), where kept is a word of the
+// module's own that is 0 between handshakes.
+constexpr std::uint32_t ovrxHandshakeAnswer(std::uint32_t& kept, std::uint32_t value) {
+  std::uint32_t answer = 0;
+  if (kept == 0) {
+    kept = ovrxHandshakeMix(value, kOvHostApiVersion);
+    answer = kOvHostApiVersion;
+  } else {
+    kept ^= value;
+    answer = kept;
+  }
+  if (value == 0) kept = 0;
+  return answer;
+}

@@ -1,6 +1,7 @@
 ;;; Assertions for the end-to-end tests. A check prints a line only when it fails;
 ;;; (check-done) prints the count and ends the script with an error when any check failed,
-;;; so that ovhost exits with status 1.
+;;; or when no check ran at all (a script that stopped checking passes nothing), so that
+;;; ovhost exits with status 1.
 ;;;
 ;;;   (check name expected actual)          equal, as LISP's equal compares
 ;;;   (check-near name expected actual eps) numbers or points within eps
@@ -57,5 +58,6 @@
 
 (defun check-done ()
   (princ (strcat "\n" (itoa check:count) " checks, " (itoa check:failures) " failed\n"))
-  (if (> check:failures 0) (exit))
+  (if (= check:count 0) (princ "FAIL: the script ran no check\n"))
+  (if (or (> check:failures 0) (= check:count 0)) (exit))
   (princ))

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ovwin/desktop.h"
 #include "ovwin/module.h"
 #include "ovwin/resource.h"
+#include "support/scratch.h"
 
 namespace desktoptest {
 
@@ -37,9 +36,8 @@ class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     desktop::useDriver(desktop::DriverKind::Scripted);
-    const char* base = std::getenv("OVTEST_TMP");
-    path_ = std::string(base ? base : "/tmp") + "/desktop-test.res";
-    std::ofstream(path_, std::ios::binary) << kTestResources;
+    path_ = test::scratchBase() + "/desktop-test.res";
+    test::writeFile(path_, kTestResources);
     const std::u16string name(path_.begin(), path_.end());
     resources_ = LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(resources_, nullptr);

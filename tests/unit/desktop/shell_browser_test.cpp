@@ -42,8 +42,7 @@ class ShellBrowser : public DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    const char* base = std::getenv("OVTEST_TMP");
-    folder_ = std::string(base ? base : "/tmp") + "/browse";
+    folder_ = test::scratchBase() + "/browse";
     ::mkdir(folder_.c_str(), 0700);
     ::mkdir((folder_ + "/inner").c_str(), 0700);
     win_ = ovwin::toWindowsPath(folder_);

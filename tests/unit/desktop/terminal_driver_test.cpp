@@ -255,8 +255,7 @@ TEST_F(Terminal, WithoutAScreenStatusChangesArePlainLines) {
 }
 
 TEST_F(Terminal, TheFolderPickerWalksFolders) {
-  const char* base = std::getenv("OVTEST_TMP");
-  const std::string root = std::string(base ? base : "/tmp") + "/walk";
+  const std::string root = test::scratchBase() + "/walk";
   ::mkdir(root.c_str(), 0700);
   ::mkdir((root + "/one").c_str(), 0700);
   ::mkdir((root + "/two").c_str(), 0700);

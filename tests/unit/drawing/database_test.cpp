@@ -77,7 +77,7 @@ TEST_F(Database, ErasedObjectsOpenOnlyWhenAskedFor) {
   ASSERT_TRUE(host_->eval(u"(entmake '((0 . \"POINT\") (10 1 2 3)))").ok);
   ASSERT_TRUE(host_->eval(u"(entdel (setq e (entlast)))").ok);
   OvName ename{};
-  ename.words[0] = host_->state().active->drawing().entities().back()->objectId().value;
+  ename.words[0] = ovhost::hostState()->active->drawing().entities().back()->objectId().value;
   OvDbObjectId id;
   ASSERT_EQ(ovdbGetObjectId(id, ename), kOvOk);
   OvDbEntity* e = nullptr;

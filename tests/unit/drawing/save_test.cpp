@@ -19,6 +19,7 @@
 #include "ovhost/host.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
+#include "support/scratch.h"
 #include "vars/sysvar_text.h"
 
 namespace {
@@ -54,10 +55,7 @@ class Recorder : public OvEditorReactor {
 class Saving : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("OVTEST_TMP");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/save.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty());
     host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false});
     doc_ = host_->newDrawing();
     editor_ = static_cast<OvEditor*>(ovrxSysRegistry()->lookUpService(u"OvEditor"));
@@ -74,8 +72,6 @@ class Saving : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
       saved |= entry.path().extension() == ".pln";
     if (saved) EXPECT_EQ(std::system(check.c_str()), 0) << "a saved drawing does not validate";
-    ::chmod(dir_.c_str(), 0755);
-    std::filesystem::remove_all(dir_);
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   std::string windows(const std::string& name) const {
@@ -90,7 +86,8 @@ class Saving : public ::testing::Test {
     return immutable_;
   }
 
-  std::string dir_;
+  test::Scratch scratch_{"save"};  // removed after TearDown, read-only or not
+  const std::string dir_ = scratch_.root();
   std::unique_ptr<ovhost::Host> host_;
   ovhost::DocumentId doc_ = ovhost::kNoDocument;
   OvEditor* editor_ = nullptr;
@@ -133,7 +130,7 @@ TEST_F(Saving, AnUnwritableFolderLeavesTheFileAndItsBackup) {
   EXPECT_EQ(readAll(path("site.pln")), file);
   EXPECT_EQ(readAll(path("site.bak")), backup);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);
-  EXPECT_TRUE(host_->state().find(doc_)->modified());
+  EXPECT_TRUE(ovhost::hostState()->find(doc_)->modified());
 }
 
 TEST_F(Saving, AReadOnlyFileIsNotReplaced) {

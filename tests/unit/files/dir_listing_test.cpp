@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "module_fixture.h"
 #include "ovwin/file.h"
+#include "support/module_host.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ using test::lit;
 using test::printedList;
 using Names = std::vector<std::u16string>;
 
-class DirListing : public test::ModuleTest {
+class DirListing : public test::ModuleHostTest {
  protected:
   void SetUp() override {
-    ModuleTest::SetUp();
+    ModuleHostTest::SetUp();
     s_.make("root/sub/deeper");
     s_.make("root/sub2.txt");  // a folder whose name matches *.txt
     s_.make("root/.dotdir");
@@ -34,6 +35,8 @@ class DirListing : public test::ModuleTest {
   }
   std::u16string in(const char* relative) { return s_.win(relative); }
   std::u16string dir(const std::u16string& args) { return eval(u"(VEXT-FILE-DIR " + args + u")"); }
+
+  test::Scratch s_;
 };
 
 TEST_F(DirListing, TheCurrentFolderWithoutDescending) {

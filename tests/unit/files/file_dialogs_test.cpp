@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "file/file_dialogs.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

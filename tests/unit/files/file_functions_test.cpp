@@ -4,15 +4,18 @@
 
 #include <string>
 
-#include "module_fixture.h"
+#include "support/module_host.h"
+#include "support/scratch.h"
 
 namespace {
 
 using test::lit;
 
-class FileFunctions : public test::ModuleTest {
+class FileFunctions : public test::ModuleHostTest {
  protected:
   std::u16string p(const char* name) { return lit(s_.win(name)); }
+
+  test::Scratch s_;
 };
 
 TEST_F(FileFunctions, AttrSetsTheSettableBitsAndReadsBack) {

@@ -10,7 +10,7 @@
 #include "ovwin/error.h"
 #include "ovwin/file.h"
 #include "ovwin/text.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

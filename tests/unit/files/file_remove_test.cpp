@@ -9,18 +9,21 @@
 #include <unistd.h>
 
 #include "frame/messages.h"
-#include "module_fixture.h"
 #include "ovwin/file.h"
+#include "support/module_host.h"
+#include "support/scratch.h"
 
 namespace {
 
 using test::lit;
 
-class FileRemove : public test::ModuleTest {
+class FileRemove : public test::ModuleHostTest {
  protected:
   std::u16string remove(const char* pattern, const char16_t* flag = u"") {
     return eval(u"(VEXT-FILE-REMOVE " + lit(s_.win(pattern)) + flag + u")");
   }
+
+  test::Scratch s_;
 };
 
 // Makes deleting entries of a folder fail while its files can still be changed: an

@@ -7,7 +7,7 @@
 
 #include "ovwin/error.h"
 #include "ovwin/file.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "ovwin/path.h"
 #include "ovwin/text.h"
-#include "scratch.h"
+#include "support/scratch.h"
 
 namespace {
 

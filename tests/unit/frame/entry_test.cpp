@@ -6,45 +6,30 @@
 #include "frame/doc_records.h"
 #include "frame/messages.h"
 #include "frame/module_state.h"
+#include "frame/save_hook.h"
 #include "host_state.h"
 #include "ov/ovut.h"
 #include "ovhost/host.h"
 #include "ovwin/desktop.h"
 #include "ovwin/resource.h"
 #include "ovwin/text.h"
-
-extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
-extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
+#include "support/module_host.h"
 
 namespace {
 
-using ovhost::Host;
-
-class EntryTest : public ::testing::Test {
+class EntryTest : public test::ModuleHostTest {
  protected:
-  void SetUp() override {
-    host_ = std::make_unique<Host>(ovhost::HostOptions{false});
-    first_ = host_->openDocument(u"A.pln");
-    std::u16string why;
-    ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
-        << ovwin::toUtf8(why);
-  }
-  void TearDown() override { host_.reset(); }
-
-  const void* doc(ovhost::DocumentId id) { return host_->state().find(id); }
-
-  std::unique_ptr<Host> host_;
-  ovhost::DocumentId first_ = ovhost::kNoDocument;
+  const void* doc(ovhost::DocumentId id) { return ovhost::hostState()->find(id); }
 };
 
 TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
   const ovhost::DocumentId second = host_->openDocument(u"B.pln");
   ASSERT_NE(vext::documentRecords.head(), nullptr);
   EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
-  EXPECT_EQ(vext::documentRecords.head()->next->document, doc(first_));
+  EXPECT_EQ(vext::documentRecords.head()->next->document, doc(document_));
 
   // Closing the older document leaves the newer one's record and functions working.
-  ASSERT_TRUE(host_->closeDocument(first_));
+  ASSERT_TRUE(host_->closeDocument(document_));
   EXPECT_EQ(vext::documentRecords.head()->document, doc(second));
   EXPECT_EQ(vext::documentRecords.head()->next, nullptr);
   EXPECT_EQ(host_->eval(second, u"(VEXT-UTIL-VER)").value, u"1.38");
@@ -58,9 +43,9 @@ TEST_F(EntryTest, EachDocumentGetsItsRecordAndClosingRemovesOnlyIts) {
 }
 
 TEST_F(EntryTest, FunctionCodesAreTablePositions) {
-  const ovhost::Document* d = host_->state().find(first_);
+  const ovhost::Document* d = ovhost::hostState()->find(document_);
   ASSERT_EQ(d->functions.size(), 50u);
-  const ovhost::LoadedModule* m = host_->state().modules.front().get();
+  const ovhost::LoadedModule* m = ovhost::hostState()->modules.front().get();
   EXPECT_EQ(d->functions.at({m, 0})->name(), u"VEXT-ENT-CURVEPOINTS");
   EXPECT_EQ(d->functions.at({m, 47})->name(), u"VEXT-UTIL-VER");
   EXPECT_EQ(d->functions.at({m, 49})->name(), u"VEXT-VAR-SETVAR");
@@ -69,10 +54,10 @@ TEST_F(EntryTest, FunctionCodesAreTablePositions) {
 }
 
 TEST_F(EntryTest, ARowThatCannotBeDefinedStaysUnboundAndTheOthersAreDefined) {
-  host_->state().refusedDefinitions = {u"VEXT-HELP"};
+  ovhost::hostState()->refusedDefinitions = {u"VEXT-HELP"};
   const ovhost::DocumentId second = host_->openDocument(u"B.pln");
-  const ovhost::Document* d = host_->state().find(second);
-  const ovhost::LoadedModule* m = host_->state().modules.front().get();
+  const ovhost::Document* d = ovhost::hostState()->find(second);
+  const ovhost::LoadedModule* m = ovhost::hostState()->modules.front().get();
   EXPECT_EQ(d->functions.size(), 49u);
   EXPECT_EQ(d->functions.count({m, 13}), 0u);
   EXPECT_EQ(d->functions.at({m, 14})->name(), u"VEXT-HELP-TRAP");
@@ -87,7 +72,7 @@ TEST_F(EntryTest, OtherMessagesAnswerZeroAndChangeNothing) {
     EXPECT_EQ(ovrxEntryPoint(message, nullptr), 0);
   EXPECT_EQ(vext::documentRecords.head(), head);
   EXPECT_EQ(vext::resourceLibrary, library);
-  EXPECT_EQ(host_->eval(first_, u"(VEXT-UTIL-VER)").value, u"1.38");
+  EXPECT_EQ(host_->eval(document_, u"(VEXT-UTIL-VER)").value, u"1.38");
 }
 
 TEST_F(EntryTest, UnloadFreesTheLibraryAndForgetsIt) {
@@ -95,7 +80,7 @@ TEST_F(EntryTest, UnloadFreesTheLibraryAndForgetsIt) {
   ASSERT_TRUE(host_->unloadModule(u"vext"));
   EXPECT_EQ(vext::resourceLibrary, nullptr);
   EXPECT_EQ(vext::documentRecords.head(), nullptr);
-  EXPECT_EQ(host_->eval(first_, u"(type VEXT-UTIL-VER)").value, u"nil");
+  EXPECT_EQ(host_->eval(document_, u"(type VEXT-UTIL-VER)").value, u"nil");
 }
 
 TEST_F(EntryTest, ReporterPrintsThroughMessageOneAndRestoresTheResourceModule) {
@@ -126,6 +111,28 @@ TEST_F(EntryTest, ScopesComeBackOnEveryWayOut) {
   } catch (int) {
   }
   EXPECT_EQ(AfxGetResourceHandle(), before);
+}
+
+TEST(EntryStart, AStartThatFailsRefusesTheLoadAndLeavesNothingBehind) {
+  ovhost::Host host(ovhost::HostOptions{false});
+  const ovhost::DocumentId doc = host.openDocument(u"A.pln");
+  ovhost::hostState()->reactorsOutOfMemory = true;
+  std::u16string why;
+  EXPECT_FALSE(host.loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why));
+  EXPECT_EQ(ovwin::toUtf8(why), "the module refused to start");
+  EXPECT_TRUE(host.modules().empty());
+  EXPECT_EQ(vext::resourceLibrary, nullptr);
+  EXPECT_FALSE(ovhost::hostState()->editor.isAttached(&vext::saveHook));
+  EXPECT_EQ(vext::documentRecords.head(), nullptr);
+  EXPECT_EQ(host.eval(doc, u"(list (type VEXT-UTIL-VER) (boundp 'Vext:VARALL))").value,
+            u"(nil nil)");
+
+  // Nothing was left to stand in the way of a later start.
+  ovhost::hostState()->reactorsOutOfMemory = false;
+  ASSERT_TRUE(host.loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
+      << ovwin::toUtf8(why);
+  EXPECT_TRUE(ovhost::hostState()->editor.isAttached(&vext::saveHook));
+  EXPECT_EQ(host.eval(doc, u"(VEXT-UTIL-VER)").value, u"1.38");
 }
 
 TEST(Handshake, SeedsMixesAndForgetsOnZero) {

@@ -13,16 +13,7 @@ std::uint32_t kept = 0;
 std::u16string unloadAnswer;
 
 std::uint32_t version(std::uint32_t value) {
-  std::uint32_t answer;
-  if (kept == 0) {
-    kept = ovrxHandshakeMix(value, kOvHostApiVersion);
-    answer = kOvHostApiVersion;
-  } else {
-    kept ^= value;
-    answer = kept;
-  }
-  if (value == 0) kept = 0;
-  return answer;
+  return ovrxHandshakeAnswer(kept, value);
 }
 
 // UNLOAD-ME asks the host to unload this very module from inside its handler.

@@ -3,35 +3,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "lisp_fixture.h"
+#include "support/scratch.h"
 
 namespace lisptest {
 
 namespace {
 
-// A fresh folder for the files of one test.
-std::string scratchFolder(const std::string& name) {
-  const char* base = std::getenv("OVTEST_TMP");
-  std::string dir = (base && *base ? std::string(base) : ::testing::TempDir()) + "/lisp_" + name;
-  std::string pattern = dir + ".XXXXXX";
-  if (!mkdtemp(pattern.data())) return dir;
-  return pattern;
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::readFile;
+using test::writeFile;
 
 // The path as a LISP string literal.
 std::string lit(const std::string& path) {
@@ -68,13 +50,14 @@ TEST_F(LispTest, EnvironmentVariables) {
 }
 
 TEST_F(LispTest, FilesAreWrittenAndReadAsUtf8) {
-  const std::string dir = scratchFolder("files");
+  const test::Scratch scratch("lisp_files");
+  const std::string& dir = scratch.root();
   const std::string path = dir + "/out.txt";
   EXPECT_EQ(eval("(setq f (open " + lit(path) + " \"w\")) (type f)"), "FILE");
   EXPECT_EQ(eval("(write-line \"h\xc3\xa9llo\" f) (princ 12 f) (prin1 \"s\" f) (write-char 10 f)"
                  "(close f)"),
             "nil");
-  EXPECT_EQ(readBytes(path), "h\xc3\xa9llo\n12\"s\"\n");
+  EXPECT_EQ(readFile(path), "h\xc3\xa9llo\n12\"s\"\n");
   EXPECT_EQ(eval("(setq f (open " + lit(path) + " \"A\")) (write-line \"more\" f) (close f)"),
             "nil");
   EXPECT_EQ(eval("(setq f (open " + lit(path) +
@@ -98,23 +81,34 @@ TEST_F(LispTest, FilesAreWrittenAndReadAsUtf8) {
 }
 
 TEST_F(LispTest, ReadingSkipsTheByteOrderMarkAndTakesEitherLineEnd) {
-  const std::string dir = scratchFolder("bom");
-  writeBytes(dir + "/in.txt",
-             "\xEF\xBB\xBF"
-             "ab\r\ncd\n\xc3\xa9\r\nx\xff");
+  const test::Scratch scratch("lisp_bom");
+  const std::string& dir = scratch.root();
+  writeFile(dir + "/in.txt",
+            "\xEF\xBB\xBF"
+            "ab\r\ncd\n\xc3\xa9\r\nx\xff");
   EXPECT_EQ(eval("(setq f (open " + lit(dir + "/in.txt") +
                  " \"r\"))"
                  "(list (read-line f) (read-line f) (read-char f) (read-char f) (read-char f)"
                  " (read-char f) (read-char f))"),
             "(\"ab\" \"cd\" 233 10 120 65533 nil)");
-  writeBytes(dir + "/short.txt", "\xEF\xBBz");
+  // A character cut short reads as one U+FFFD, and the byte that cut it is read next; an
+  // overlong form is one U+FFFD too.
+  writeFile(dir + "/bad.txt",
+            "\xE2\x82"
+            "A\xC0\x80\xF0\x9F\x98\x80");
+  EXPECT_EQ(eval("(setq f (open " + lit(dir + "/bad.txt") +
+                 " \"r\"))"
+                 "(list (read-char f) (read-char f) (read-char f) (read-char f) (read-char f))"),
+            "(65533 65 65533 128512 nil)");
+  writeFile(dir + "/short.txt", "\xEF\xBBz");
   EXPECT_EQ(eval("(read-line (open " + lit(dir + "/short.txt") + " \"r\"))"),
             "\"\xEF\xBF\xBD\xEF\xBF\xBDz\"");
 }
 
 TEST_F(LispTest, FindfileAnswersTheDriveForm) {
-  const std::string dir = scratchFolder("find");
-  writeBytes(dir + "/a.lsp", "1");
+  const test::Scratch scratch("lisp_find");
+  const std::string& dir = scratch.root();
+  writeFile(dir + "/a.lsp", "1");
   std::string drive = "Z:" + dir + "/a.lsp";
   std::string want = "\"Z:";
   for (char c : dir + "/a.lsp")
@@ -129,20 +123,21 @@ TEST_F(LispTest, FindfileAnswersTheDriveForm) {
 }
 
 TEST_F(LispTest, LoadEvaluatesAFileFormByForm) {
-  const std::string dir = scratchFolder("load");
-  writeBytes(dir + "/lib.lsp", "\xEF\xBB\xBF(defun libfn (x) (* x 3))\n(setq loaded \"yes\")\n");
+  const test::Scratch scratch("lisp_load");
+  const std::string& dir = scratch.root();
+  writeFile(dir + "/lib.lsp", "\xEF\xBB\xBF(defun libfn (x) (* x 3))\n(setq loaded \"yes\")\n");
   EXPECT_EQ(eval("(load " + lit(dir + "/lib.lsp") + ")"), "\"yes\"");
   EXPECT_EQ(eval("(libfn 2)"), "6");
   EXPECT_EQ(eval("(setq loaded nil) (load " + lit(dir + "/lib") + ") loaded"), "\"yes\"");
   EXPECT_EQ(eval("(load " + lit(dir + "/none.lsp") + ")"),
             "error: LOAD failed: " + lit(dir + "/none.lsp"));
   EXPECT_EQ(eval("(load " + lit(dir + "/none.lsp") + " 'fallback)"), "FALLBACK");
-  writeBytes(dir + "/bad.lsp", "(setq partial 1)\n(oops");
+  writeFile(dir + "/bad.lsp", "(setq partial 1)\n(oops");
   EXPECT_EQ(eval("(load " + lit(dir + "/bad.lsp") + ")"),
             "error: malformed list on input: the list opened at line 2, column 1 of " + dir +
                 "/bad.lsp is not closed");
   EXPECT_EQ(eval("partial"), "1");
-  writeBytes(dir + "/self.lsp", "(load \"" + dir + "/self.lsp\")");
+  writeFile(dir + "/self.lsp", "(load \"" + dir + "/self.lsp\")");
   EXPECT_EQ(eval("(load " + lit(dir + "/self.lsp") + ")"), "error: stack overflow");
 }
 

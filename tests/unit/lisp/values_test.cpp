@@ -1,5 +1,6 @@
 // Freeing values: without recursion, and also after the thread's own destructors have run
-// (a static or thread-local interpreter that goes at exit).
+// (a static or thread-local interpreter that goes at exit). Each value holds a probe object
+// that counts its own destruction, so a value that is never freed shows.
 #include <thread>
 
 #include "lisp_fixture.h"
@@ -10,25 +11,45 @@ namespace {
 
 using ovhost::lisp::cons;
 using ovhost::lisp::ListBuilder;
+using ovhost::lisp::Object;
+using ovhost::lisp::Type;
+
+// An object of a type that nothing here looks into; its destructor counts.
+class Probe final : public Object {
+ public:
+  explicit Probe(int& freed) noexcept : Object(Type::Ename), freed_(freed) {}
+  ~Probe() override { ++freed_; }
+
+ private:
+  int& freed_;
+};
+
+Value probe(int& freed) {
+  return Value::object(new Probe(freed));
+}
 
 TEST(Values, AreFreedAfterTheThreadsOwnDestructors) {
-  std::thread([] {
+  int freed = 0;
+  std::thread([&freed] {
     // Made before the thread's first free, so it is destroyed after what that free set up.
     thread_local Value holder;
-    { const Value first = cons(Value(), Value()); }
+    { const Value first = cons(probe(freed), Value()); }
     ListBuilder b;
     for (int i = 0; i < 1000; ++i)
-      b.add(cons(Value::integer(i), cons(Value(), Value())));
+      b.add(cons(Value::integer(i), probe(freed)));
     holder = b.take();
   }).join();
+  EXPECT_EQ(freed, 1001);
 }
 
 TEST(Values, AMillionDeepListIsFreedWithoutRecursion) {
+  int freed = 0;
   Value deep;
   for (int i = 0; i < 1000000; ++i)
-    deep = cons(std::move(deep), Value());
+    deep = cons(std::move(deep), probe(freed));
+  EXPECT_EQ(freed, 0);
   deep = Value();
-  EXPECT_TRUE(deep.isNil());
+  EXPECT_EQ(freed, 1000000);
 }
 
 }  // namespace

@@ -5,24 +5,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "ovwin/error.h"
 #include "ovwin/module.h"
 #include "ovwin/resource.h"
 #include "ovwin/text.h"
+#include "support/scratch.h"
 
 namespace {
 
-std::string scratch() {
-  const char* t = std::getenv("OVTEST_TMP");
-  return t ? t : "/tmp";
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::writeFile;
 
 std::u16string wide(const std::string& s) {
   return ovwin::fromUtf8(s);
@@ -58,8 +51,8 @@ TEST(Libraries, ResourceFileOpensAsDataAndNeverAsCode) {
 }
 
 TEST(Libraries, SearchTakesTheCurrentFolderThenPath) {
-  const std::string here = scratch() + "/cwd";
-  const std::string onPath = scratch() + "/onpath";
+  const std::string here = test::scratchBase() + "/cwd";
+  const std::string onPath = test::scratchBase() + "/onpath";
   ASSERT_EQ(system(("mkdir -p " + here + " " + onPath).c_str()), 0);
   writeFile(here + "/here.res", "OVRES 1\nSTRING 7 \"from the current folder\"\n");
   writeFile(onPath + "/path.res", "OVRES 1\nSTRING 7 \"from PATH\"\n");

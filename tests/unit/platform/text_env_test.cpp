@@ -22,6 +22,21 @@ TEST(Text, Utf8RoundTripsAndBadInputBecomesReplacement) {
             u"b");
   EXPECT_EQ(ovwin::fromUtf8("\xE6\x97"), u"\xFFFD\xFFFD");  // cut short
   EXPECT_EQ(ovwin::fromUtf8("\xC0\x80"), u"\xFFFD\xFFFD");  // overlong
+  // One U+FFFD for each byte that starts no valid character; what follows is read again.
+  EXPECT_EQ(ovwin::fromUtf8("\xE2\x82"
+                            "A"),
+            u"\xFFFD\xFFFD"
+            u"A");
+  EXPECT_EQ(ovwin::fromUtf8("\xED\xA0\x80"), u"\xFFFD\xFFFD\xFFFD");            // a surrogate
+  EXPECT_EQ(ovwin::fromUtf8("\xF4\x90\x80\x80"), u"\xFFFD\xFFFD\xFFFD\xFFFD");  // past U+10FFFF
+
+  std::size_t length = 9;
+  EXPECT_EQ(ovwin::firstCharacter("\xF0\x9F\x98\x80!", length), U'\U0001F600');
+  EXPECT_EQ(length, 4u);
+  EXPECT_EQ(ovwin::firstCharacter("\xF0\x9F\x98", length), U'\xFFFD');
+  EXPECT_EQ(length, 1u);
+  EXPECT_EQ(ovwin::firstCharacter("", length), U'\0');
+  EXPECT_EQ(length, 0u);
 }
 
 TEST(Text, CopyIsCutAndTerminated) {

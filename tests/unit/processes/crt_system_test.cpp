@@ -3,6 +3,7 @@
 
 #include "ovwin/crt_system.h"
 #include "process_fixture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -16,11 +17,11 @@ TEST(WSystem, AnswersTheInterpretersExitStatus) {
 }
 
 TEST(WSystem, RunsTheTextUnchanged) {
-  const std::string out = proctest::scratch() + "/system.txt";
+  const std::string out = test::scratchBase() + "/system.txt";
   const std::u16string command =
       u"printf '%s|' \"a b\" '$HOME' \xe9 > '" + proctest::wide(out) + u"'";
   EXPECT_EQ(_wsystem(command.c_str()), 0);
-  EXPECT_EQ(proctest::readFile(out), "a b|$HOME|\xc3\xa9|");
+  EXPECT_EQ(test::readFile(out), "a b|$HOME|\xc3\xa9|");
 }
 
 }  // namespace

@@ -1,13 +1,8 @@
-// Helpers shared by the process tests: the test program, a scratch folder, and starting and
-// reading back what the test program wrote.
+// Helpers shared by the process tests: the test program, and starting it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ovwin/process.h"
@@ -15,24 +10,12 @@
 
 namespace proctest {
 
-inline std::string scratch() {
-  const char* dir = std::getenv("OVTEST_TMP");
-  return dir ? dir : "/tmp";
-}
-
 inline std::string testProgram() {
   return std::string(OV_BIN_DIR) + "/ovtestprog";
 }
 
 inline std::u16string wide(const std::string& s) {
   return ovwin::fromUtf8(s);
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 // Starts the test program with that command line; the handles are closed by the caller.

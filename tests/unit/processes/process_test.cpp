@@ -12,16 +12,17 @@
 
 #include "ovwin/error.h"
 #include "process_fixture.h"
+#include "support/scratch.h"
 
 extern char** environ;
 
 namespace {
 
-using proctest::readFile;
 using proctest::runToEnd;
-using proctest::scratch;
 using proctest::start;
 using proctest::wide;
+using test::readFile;
+using test::scratchBase;
 
 struct Started {
   PROCESS_INFORMATION pi{};
@@ -173,7 +174,7 @@ TEST(Process, NoZombieIsLeftAndOtherChildrenAreNotTaken) {
 }
 
 TEST(Process, ArgumentsArriveAsTheWindowsRulesSplitThem) {
-  const std::string out = scratch() + "/args.txt";
+  const std::string out = scratchBase() + "/args.txt";
   const std::u16string line = u"prog echo " + wide(out) +
                               u" plain \"two words\" say\\\"hi\\\" \"C:\\dir\\\\\" \"\" "
                               u"\"tab\tand\nline\" \xe9t\xe9";
@@ -183,13 +184,13 @@ TEST(Process, ArgumentsArriveAsTheWindowsRulesSplitThem) {
 }
 
 TEST(Process, EmptyProgramWordGivesTheApplicationAsArgvZero) {
-  const std::string out = scratch() + "/argv0.txt";
+  const std::string out = scratchBase() + "/argv0.txt";
   EXPECT_EQ(runToEnd(u" echo " + wide(out) + u" x"), 0u);
   EXPECT_EQ(readFile(out), proctest::testProgram() + "\nx\n");
 }
 
 TEST(Process, ApplicationNamesInWindowsFormAndTheExeRule) {
-  const std::string out = scratch() + "/form.txt";
+  const std::string out = scratchBase() + "/form.txt";
   std::u16string driveForm = u"Z:" + wide(proctest::testProgram()) + u".EXE";
   for (auto& c : driveForm) {
     if (c == u'/') c = u'\\';
@@ -203,21 +204,21 @@ TEST(Process, ApplicationNamesInWindowsFormAndTheExeRule) {
 }
 
 TEST(Process, ProgramsThatCannotStart) {
-  const std::string data = scratch() + "/data.txt";
-  { std::ofstream(data) << "not a program\n"; }
+  const std::string data = scratchBase() + "/data.txt";
+  test::writeFile(data, "not a program\n");
   ::chmod(data.c_str(), 0755);
-  const std::string noExec = scratch() + "/noexec";
-  { std::ofstream(noExec) << "#!/bin/sh\n"; }
+  const std::string noExec = scratchBase() + "/noexec";
+  test::writeFile(noExec, "#!/bin/sh\n");
   ::chmod(noExec.c_str(), 0644);
   struct Case {
     std::string app;
     DWORD error;
   };
   const Case cases[] = {
-      {scratch() + "/no-such-program", ERROR_FILE_NOT_FOUND},
-      {scratch() + "/no-such-folder/prog", ERROR_PATH_NOT_FOUND},
+      {scratchBase() + "/no-such-program", ERROR_FILE_NOT_FOUND},
+      {scratchBase() + "/no-such-folder/prog", ERROR_PATH_NOT_FOUND},
       {noExec, ERROR_ACCESS_DENIED},
-      {scratch(), ERROR_ACCESS_DENIED},
+      {scratchBase(), ERROR_ACCESS_DENIED},
       {data, ERROR_BAD_EXE_FORMAT},
   };
   for (const Case& c : cases) {
@@ -245,7 +246,7 @@ TEST(Process, WithoutApplicationNameTheFirstWordIsSearched) {
 }
 
 TEST(Process, FolderEnvironmentAndShowWindowAreTheChilds) {
-  const std::string out = scratch() + "/child.txt";
+  const std::string out = scratchBase() + "/child.txt";
   const std::u16string app = wide(proctest::testProgram());
   STARTUPINFOW si{};
   si.dwFlags = STARTF_USESHOWWINDOW;
@@ -283,7 +284,7 @@ TEST(Process, FolderEnvironmentAndShowWindowAreTheChilds) {
 }
 
 TEST(Process, HandlesAreInheritedOnlyWhenAsked) {
-  const std::string out = scratch() + "/fds.txt";
+  const std::string out = scratchBase() + "/fds.txt";
   const int fd = ::open("/dev/null", O_RDONLY);  // not close-on-exec
   ASSERT_GE(fd, 3);
   const std::string mine = std::to_string(fd) + "\n";

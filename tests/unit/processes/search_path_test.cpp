@@ -4,11 +4,12 @@
 
 #include "ovwin/error.h"
 #include "process_fixture.h"
+#include "support/scratch.h"
 
 namespace {
 
-using proctest::scratch;
 using proctest::wide;
+using test::scratchBase;
 
 std::u16string driveForm(const std::string& posix) {
   std::u16string out = u"Z:" + wide(posix);
@@ -29,10 +30,10 @@ std::u16string search(LPCWSTR path, LPCWSTR name, LPCWSTR ext, DWORD* error = nu
 class SearchPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = scratch() + "/search";
+    folder_ = scratchBase() + "/search";
     ::mkdir(folder_.c_str(), 0700);
     for (const char* name : {"tool", "data.txt", "run.bat"}) {
-      std::ofstream(folder_ + "/" + name) << "x";
+      test::writeFile(folder_ + "/" + name, "x");
     }
     ::mkdir((folder_ + "/sub.exe").c_str(), 0700);
   }

@@ -5,6 +5,7 @@
 #include "ovwin/error.h"
 #include "ovwin/path.h"
 #include "process_fixture.h"
+#include "support/scratch.h"
 #include "system/command_line.h"
 #include "system/program_resolution.h"
 
@@ -54,10 +55,10 @@ class ProgramResolution : public ::testing::Test {
  protected:
   void SetUp() override {
     cwd_ = std::filesystem::current_path().string();
-    folder_ = proctest::scratch() + "/resolve";
+    folder_ = test::scratchBase() + "/resolve";
     ::mkdir(folder_.c_str(), 0700);
-    std::ofstream(folder_ + "/tool") << "x";
-    std::ofstream(folder_ + "/other.exe") << "x";
+    test::writeFile(folder_ + "/tool", "x");
+    test::writeFile(folder_ + "/other.exe", "x");
     std::filesystem::current_path(folder_);
   }
   void TearDown() override { std::filesystem::current_path(cwd_); }

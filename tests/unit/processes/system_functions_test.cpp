@@ -3,35 +3,29 @@
 #include <unistd.h>
 
 #include "frame/messages.h"
-#include "module_fixture.h"
 #include "ovwin/desktop.h"
 #include "ovwin/error.h"
 #include "process_fixture.h"
+#include "support/module_host.h"
+#include "support/scratch.h"
 
 namespace {
 
-using proctest::readFile;
-using proctest::scratch;
+using test::readFile;
+using test::scratchBase;
 
-class SystemFunctions : public proctest::ModuleTest {
+class SystemFunctions : public test::ModuleHostTest {
  protected:
   // A LISP text literal of a POSIX path.
-  static std::u16string lispText(const std::string& s) {
-    std::u16string out = u"\"";
-    for (const char16_t c : ovwin::fromUtf8(s)) {
-      if (c == u'"' || c == u'\\') out += u'\\';
-      out += c;
-    }
-    return out + u"\"";
-  }
+  static std::u16string lispText(const std::string& s) { return test::lit(ovwin::fromUtf8(s)); }
 };
 
 TEST_F(SystemFunctions, SpawnedArgumentsArriveWhole) {
-  const std::string out = scratch() + "/spawn-args.txt";
+  const std::string out = scratchBase() + "/spawn-args.txt";
   // The script's texts: a b | say "hi" | C:\dir\ | (empty) | x" "y | \" | tab<TAB>nl<LF>
-  EXPECT_EQ(eval(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"echo\" " + lispText(out) +
-                 u" \"a b\" \"say \\\"hi\\\"\" \"C:\\\\dir\\\\\" \"\" \"x\\\" \\\"y\" "
-                 u"\"\\\\\\\"\" \"tab\\tnl\\n\")"),
+  EXPECT_EQ(eval8(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"echo\" " + lispText(out) +
+                  u" \"a b\" \"say \\\"hi\\\"\" \"C:\\\\dir\\\\\" \"\" \"x\\\" \\\"y\" "
+                  u"\"\\\\\\\"\" \"tab\\tnl\\n\")"),
             "0");
   // argv[0] is the program found: the command line holds only the arguments.
   EXPECT_EQ(readFile(out),
@@ -39,7 +33,7 @@ TEST_F(SystemFunctions, SpawnedArgumentsArriveWhole) {
 }
 
 TEST_F(SystemFunctions, SpawnWithoutWaitKeepsTheProcessHandleAndClosesTheThreadHandle) {
-  const std::string first = eval(u"(VEXT-SYS-SPAWN 0 \"ovtestprog\" \"sleep\" \"30000\")");
+  const std::string first = eval8(u"(VEXT-SYS-SPAWN 0 \"ovtestprog\" \"sleep\" \"30000\")");
   const int h = std::stoi(first);
   ASSERT_GT(h, 0);
   ASSERT_LE(h, 32767);
@@ -51,18 +45,18 @@ TEST_F(SystemFunctions, SpawnWithoutWaitKeepsTheProcessHandleAndClosesTheThreadH
   EXPECT_EQ(show, SW_SHOW);
   // Waited spawns close their handles too: the values stay where they were.
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(eval(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"exit\" \"2\")"), "2");
-  const int next = std::stoi(eval(u"(VEXT-SYS-SPAWN 2 \"ovtestprog\" \"sleep\" \"30000\")"));
+    EXPECT_EQ(eval8(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"exit\" \"2\")"), "2");
+  const int next = std::stoi(eval8(u"(VEXT-SYS-SPAWN 2 \"ovtestprog\" \"sleep\" \"30000\")"));
   EXPECT_EQ(next, h + 4) << "the first spawn's thread handle was closed and its value reused";
   ASSERT_TRUE(ovwin::processStartState(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(next)),
                                        flags, show));
   EXPECT_EQ(show, SW_MINIMIZE);
   for (int v : {h, next}) {
-    EXPECT_EQ(eval(u"(VEXT-SYS-TERM " + ovwin::fromUtf8(std::to_string(v)) + u")"), "T");
+    EXPECT_EQ(eval8(u"(VEXT-SYS-TERM " + ovwin::fromUtf8(std::to_string(v)) + u")"), "T");
   }
   // The module never closes a handle it answered: still usable after the process ended.
-  EXPECT_EQ(eval(u"(VEXT-SYS-WAIT " + ovwin::fromUtf8(std::to_string(h)) + u")"), "1");
-  EXPECT_EQ(eval(u"(VEXT-SYS-WAIT " + ovwin::fromUtf8(std::to_string(h)) + u" 0)"), "1");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-WAIT " + ovwin::fromUtf8(std::to_string(h)) + u")"), "1");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-WAIT " + ovwin::fromUtf8(std::to_string(h)) + u" 0)"), "1");
 }
 
 TEST_F(SystemFunctions, WaitAndTermTouchOnlyHandlesThatSpawnAnswered) {
@@ -75,13 +69,13 @@ TEST_F(SystemFunctions, WaitAndTermTouchOnlyHandlesThatSpawnAnswered) {
        std::vector<std::u16string>{u"(VEXT-SYS-WAIT -1)", u"(VEXT-SYS-WAIT -1 0)",
                                    u"(VEXT-SYS-WAIT " + own + u" 0)", u"(VEXT-SYS-WAIT 32767)"}) {
     vext::lastSystemError = 0;
-    EXPECT_EQ(eval(call), "-1") << ovwin::toUtf8(call);
+    EXPECT_EQ(eval8(call), "-1") << ovwin::toUtf8(call);
     EXPECT_EQ(vext::lastSystemError, ERROR_INVALID_HANDLE);
   }
   for (const std::u16string& call :
        std::vector<std::u16string>{u"(VEXT-SYS-TERM -1)", u"(VEXT-SYS-TERM " + own + u")"}) {
     vext::lastSystemError = 0;
-    EXPECT_EQ(eval(call), "nil") << ovwin::toUtf8(call);
+    EXPECT_EQ(eval8(call), "nil") << ovwin::toUtf8(call);
     EXPECT_EQ(vext::lastSystemError, ERROR_INVALID_HANDLE);
   }
   DWORD code = 0;
@@ -94,14 +88,14 @@ TEST_F(SystemFunctions, WaitAndTermTouchOnlyHandlesThatSpawnAnswered) {
 
 TEST_F(SystemFunctions, WaitTimeOutRecordsWhatTheThreadHeld) {
   const std::u16string h =
-      ovwin::fromUtf8(eval(u"(VEXT-SYS-SPAWN 0 \"ovtestprog\" \"sleep\" \"30000\")"));
+      ovwin::fromUtf8(eval8(u"(VEXT-SYS-SPAWN 0 \"ovtestprog\" \"sleep\" \"30000\")"));
   SetLastError(4321);
-  EXPECT_EQ(eval(u"(VEXT-SYS-WAIT " + h + u" 0)"), "-1");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-WAIT " + h + u" 0)"), "-1");
   EXPECT_EQ(vext::lastSystemError, 4321u);
-  EXPECT_EQ(eval(u"(VEXT-SYS-TERM " + h + u")"), "T");
-  EXPECT_EQ(eval(u"(VEXT-SYS-WAIT " + h + u" nil)"), "1");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-TERM " + h + u")"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-WAIT " + h + u" nil)"), "1");
   vext::lastSystemError = 0;
-  EXPECT_EQ(eval(u"(VEXT-SYS-TERM " + h + u")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-TERM " + h + u")"), "nil");
   EXPECT_EQ(vext::lastSystemError, ERROR_ACCESS_DENIED);
 }
 
@@ -110,8 +104,8 @@ TEST_F(SystemFunctions, SpawnFailuresRecordTheirError) {
     std::u16string call;
     DWORD error;
   };
-  const std::string noExec = scratch() + "/plain.exe";
-  { std::ofstream(noExec) << "data"; }
+  const std::string noExec = scratchBase() + "/plain.exe";
+  test::writeFile(noExec, "data");
   const Case cases[] = {
       {u"(VEXT-SYS-SPAWN 0 \"no-such-program\")", ERROR_FILE_NOT_FOUND},
       {u"(VEXT-SYS-SPAWN 1 \"no-such-program\")", ERROR_FILE_NOT_FOUND},
@@ -122,16 +116,16 @@ TEST_F(SystemFunctions, SpawnFailuresRecordTheirError) {
   };
   for (const Case& c : cases) {
     vext::lastSystemError = 0;
-    EXPECT_EQ(eval(c.call), "-1") << ovwin::toUtf8(c.call.substr(0, 60));
+    EXPECT_EQ(eval8(c.call), "-1") << ovwin::toUtf8(c.call.substr(0, 60));
     EXPECT_EQ(vext::lastSystemError, c.error) << ovwin::toUtf8(c.call.substr(0, 60));
   }
   // The longest command line that fits: a space, two quotes and 4092 characters.
-  EXPECT_EQ(eval(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"" + std::u16string(4092, u'a') + u"\")"),
+  EXPECT_EQ(eval8(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"" + std::u16string(4092, u'a') + u"\")"),
             "100");
 }
 
 TEST_F(SystemFunctions, BadArgumentListsStartNothing) {
-  const std::string out = scratch() + "/never.txt";
+  const std::string out = scratchBase() + "/never.txt";
   const std::u16string file = lispText(out);
   struct Case {
     std::u16string call;
@@ -160,34 +154,34 @@ TEST_F(SystemFunctions, BadArgumentListsStartNothing) {
   };
   for (const Case& c : cases) {
     host_->clearOutput();
-    EXPECT_EQ(eval(c.call).rfind("error: ", 0), 0u) << ovwin::toUtf8(c.call);
-    EXPECT_NE(output().find(c.message), std::string::npos) << ovwin::toUtf8(c.call);
+    EXPECT_EQ(eval8(c.call).rfind("error: ", 0), 0u) << ovwin::toUtf8(c.call);
+    EXPECT_NE(printed().find(c.message), std::string::npos) << ovwin::toUtf8(c.call);
   }
-  EXPECT_FALSE(std::ifstream(out).good()) << "a refused call started the program";
+  EXPECT_EQ(readFile(out), "<missing>") << "a refused call started the program";
 }
 
 TEST_F(SystemFunctions, SmallFunctionsRecordAsTheirTableSays) {
   ovwin::desktop::useDriver(ovwin::desktop::DriverKind::Scripted);
   SetLastError(1234);
-  EXPECT_EQ(eval(u"(VEXT-SYS-BEEP -1 \"ignored\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-BEEP -1 \"ignored\")"), "nil");
   EXPECT_EQ(vext::lastSystemError, 1234u) << "recorded after a successful beep as well";
   EXPECT_EQ(ovwin::desktop::beeps(), std::vector<UINT>{0xFFFFFFFFu});
 
   SetLastError(55);
-  EXPECT_EQ(eval(u"(VEXT-SYS-FOREGROUND 1 2)"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-FOREGROUND 1 2)"), "nil");
   EXPECT_EQ(vext::lastSystemError, 55u);
   ASSERT_EQ(ovwin::desktop::shown().size(), 2u);
   EXPECT_EQ(ovwin::desktop::shown()[1].kind, u"foreground");
 
   SetLastError(66);
-  EXPECT_EQ(eval(u"(VEXT-SYS-COMMAND \"exit 9\" 1)"), "9");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-COMMAND \"exit 9\" 1)"), "9");
   EXPECT_EQ(vext::lastSystemError, 66u);
 
   vext::lastSystemError = 77;
   ovwin::desktop::setKeyDown(VK_SHIFT, true);
-  EXPECT_EQ(eval(u"(VEXT-SYS-KEYSTATE 16)"), "-32768");
-  EXPECT_EQ(eval(u"(VEXT-SYS-PROCID \"x\")"), std::to_string(::getpid()));
-  EXPECT_EQ(eval(u"(VEXT-SYS-SLEEP -5)"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-KEYSTATE 16)"), "-32768");
+  EXPECT_EQ(eval8(u"(VEXT-SYS-PROCID \"x\")"), std::to_string(::getpid()));
+  EXPECT_EQ(eval8(u"(VEXT-SYS-SLEEP -5)"), "nil");
   EXPECT_EQ(vext::lastSystemError, 77u) << "KEYSTATE, PROCID and SLEEP leave it alone";
 }
 

@@ -4,8 +4,6 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,17 +41,12 @@ constexpr const char* kHandEdited =
 
 class PlatformProfile : public regtest::ScratchConfig {
  protected:
-  std::string path(const std::string& name) const { return dir() + "/" + name; }
+  std::string path(const std::string& name) const { return scratch().path(name); }
   std::u16string wpath(const std::string& name) const { return ovwin::fromUtf8(path(name)); }
   void writeFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    scratch().write(name, bytes);
   }
-  std::string readFile(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string readFile(const std::string& name) const { return scratch().read(name); }
   std::u16string get(const std::u16string& file, const char16_t* section, const char16_t* key,
                      const char16_t* fallback = u"", DWORD size = 512, DWORD* count = nullptr) {
     std::u16string buffer(size, u'#');

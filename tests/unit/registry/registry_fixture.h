@@ -10,26 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 extern char** environ;
 
 namespace regtest {
 
-class ScratchConfig : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* base = std::getenv("OVTEST_TMP");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/regtest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    setenv("OVWIN_REGISTRY_DIR", (dir_ + "/registry").c_str(), 1);
-    setenv("OVWIN_WINDOWS_DIR", (dir_ + "/windows").c_str(), 1);
+// The registry and the Windows folder in a scratch folder while the object lives.
+class ScratchSettings {
+ public:
+  ScratchSettings() {
+    setenv("OVWIN_REGISTRY_DIR", scratch_.path("registry").c_str(), 1);
+    setenv("OVWIN_WINDOWS_DIR", scratch_.path("windows").c_str(), 1);
     setMachineWritable(false);
   }
-  void TearDown() override {
+  ~ScratchSettings() {
     unsetenv("OVWIN_REGISTRY_DIR");
     unsetenv("OVWIN_WINDOWS_DIR");
     unsetenv("OVWIN_HKLM_WRITABLE");
   }
+  ScratchSettings(const ScratchSettings&) = delete;
+  ScratchSettings& operator=(const ScratchSettings&) = delete;
+
   static void setMachineWritable(bool on) {
     if (on) {
       setenv("OVWIN_HKLM_WRITABLE", "1", 1);
@@ -37,10 +39,22 @@ class ScratchConfig : public ::testing::Test {
       unsetenv("OVWIN_HKLM_WRITABLE");
     }
   }
-  const std::string& dir() const { return dir_; }
+  const test::Scratch& scratch() const { return scratch_; }
+  const std::string& dir() const { return scratch_.root(); }
 
  private:
-  std::string dir_;
+  test::Scratch scratch_{"regtest"};
+};
+
+// The same for the whole of each test.
+class ScratchConfig : public ::testing::Test {
+ protected:
+  static void setMachineWritable(bool on) { ScratchSettings::setMachineWritable(on); }
+  const test::Scratch& scratch() const { return settings_.scratch(); }
+  const std::string& dir() const { return settings_.dir(); }
+
+ private:
+  ScratchSettings settings_;
 };
 
 // Starts tests/tools' reg_writer with these arguments; its process id, or -1.

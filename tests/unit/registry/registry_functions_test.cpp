@@ -15,34 +15,18 @@
 #include "ovwin/registry.h"
 #include "ovwin/text.h"
 #include "registry/registry_fixture.h"
+#include "support/module_host.h"
 
-extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
-extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
 namespace {
 
-class RegistryFunctions : public regtest::ScratchConfig {
+class RegistryFunctions : public test::ModuleHostTest {
  protected:
   void SetUp() override {
-    ScratchConfig::SetUp();
-    host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false});
-    host_->openDocument(u"A.pln");
-    std::u16string why;
-    ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
-        << ovwin::toUtf8(why);
+    ModuleHostTest::SetUp();
     vext::lastSystemError = 0;
   }
-  void TearDown() override {
-    host_.reset();
-    ScratchConfig::TearDown();
-  }
-
-  // The printed value of the expression, or "error" when the call failed.
-  std::string eval(const std::u16string& lisp) {
-    host_->clearOutput();
-    const ovhost::EvalOutcome outcome = host_->eval(lisp);
-    return outcome.ok ? ovwin::toUtf8(outcome.value) : "error";
-  }
-  std::string printed() const { return ovwin::toUtf8(host_->output()); }
+  static void setMachineWritable(bool on) { regtest::ScratchSettings::setMachineWritable(on); }
+  const std::string& dir() const { return settings_.dir(); }
 
   static void set(const char16_t* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
@@ -56,7 +40,7 @@ class RegistryFunctions : public regtest::ScratchConfig {
     set(name, type, text.data(), static_cast<DWORD>((text.size() + 1) * 2));
   }
 
-  std::unique_ptr<ovhost::Host> host_;
+  regtest::ScratchSettings settings_;  // before the host starts, after it ends
 };
 
 TEST_F(RegistryFunctions, GetConvertsEachTypeOfValue) {
@@ -100,7 +84,7 @@ TEST_F(RegistryFunctions, GetConvertsEachTypeOfValue) {
       {u"(strlen (VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\T\" \"Longest\"))", "511"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(eval(c.lisp), c.result) << ovwin::toUtf8(c.lisp);
+    EXPECT_EQ(eval8(c.lisp), c.result) << ovwin::toUtf8(c.lisp);
     EXPECT_EQ(printed(), "") << ovwin::toUtf8(c.lisp);
   }
 }
@@ -130,11 +114,12 @@ TEST_F(RegistryFunctions, GetFailuresPrintTheirMessageWhileEchoIsOn) {
        "values of type 11 cannot be converted", 0},
   };
   for (bool echo : {true, false}) {
-    EXPECT_EQ(eval(echo ? u"(setvar \"CMDECHO\" 1)" : u"(setvar \"CMDECHO\" 0)"), echo ? "1" : "0");
+    EXPECT_EQ(eval8(echo ? u"(setvar \"CMDECHO\" 1)" : u"(setvar \"CMDECHO\" 0)"),
+              echo ? "1" : "0");
     for (const Case& c : cases) {
       SCOPED_TRACE(ovwin::toUtf8(c.lisp));
       vext::lastSystemError = 0;
-      EXPECT_EQ(eval(c.lisp), "nil");
+      EXPECT_EQ(eval8(c.lisp), "nil");
       if (echo) {
         EXPECT_NE(printed().find(c.message), std::string::npos) << printed();
       } else {
@@ -146,11 +131,11 @@ TEST_F(RegistryFunctions, GetFailuresPrintTheirMessageWhileEchoIsOn) {
 }
 
 TEST_F(RegistryFunctions, PutStoresByTheDataType) {
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\\\\New\")"), "T");
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\\\\New\")"), "\"\"");
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"s\" -1)"), "T");
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"l\" 100000)"), "T");
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" nil \"dflt\")"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\\\\New\")"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\\\\New\")"), "\"\"");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"s\" -1)"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"l\" 100000)"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" nil \"dflt\")"), "T");
   DWORD number = 0;
   DWORD size = sizeof number;
   DWORD type = 0;
@@ -158,73 +143,73 @@ TEST_F(RegistryFunctions, PutStoresByTheDataType) {
       RegGetValueW(HKEY_CURRENT_USER, u"Software\\P", u"s", RRF_RT_ANY, &type, &number, &size), 0);
   EXPECT_EQ(type, REG_DWORD);
   EXPECT_EQ(number, 0xFFFFFFFFu);
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"l\")"), "100000");
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\")"), "\"dflt\"");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"l\")"), "100000");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\")"), "\"dflt\"");
 
   // Data that cannot be stored, with echo on and off.
   for (const char16_t* data : {u"'(1.0 2.0)", u"'(1 2 3)", u"T", u"nil"}) {
     SCOPED_TRACE(ovwin::toUtf8(data));
     vext::lastSystemError = 0;
-    EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"bad\" " +
-                   std::u16string(data) + u")"),
+    EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"bad\" " +
+                    std::u16string(data) + u")"),
               "nil");
     EXPECT_NE(printed().find("this kind of data cannot be stored"), std::string::npos);
     EXPECT_EQ(vext::lastSystemError, ERROR_UNSUPPORTED_TYPE);
   }
-  eval(u"(setvar \"CMDECHO\" 0)");
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"bad\" '(1 2))"), "nil");
+  eval8(u"(setvar \"CMDECHO\" 0)");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"bad\" '(1 2))"), "nil");
   EXPECT_EQ(printed(), "");
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKCU\\\\Software\\\\P\" \"x\" \"y\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKCU\\\\Software\\\\P\" \"x\" \"y\")"), "nil");
   EXPECT_EQ(printed(), "");
-  eval(u"(setvar \"CMDECHO\" 1)");
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKCU\\\\Software\\\\P\" \"x\" \"y\")"), "nil");
+  eval8(u"(setvar \"CMDECHO\" 1)");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKCU\\\\Software\\\\P\" \"x\" \"y\")"), "nil");
   EXPECT_NE(printed().find("VEXT-REG-PUT: unknown registry root \"HKCU\""), std::string::npos);
   EXPECT_EQ(vext::lastSystemError, ERROR_INVALID_HANDLE);
 }
 
 TEST_F(RegistryFunctions, PutOfARealStoresTheHostsText) {
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\" 1.5)"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\" 1.5)"), "T");
   // The drawing's units: decimal with four places by default, then as the drawing says.
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\")"), "\"1.5000\"");
-  eval(u"(setvar \"LUPREC\" 2)");
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\" 1.5)"), "T");
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\")"), "\"1.50\"");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\")"), "\"1.5000\"");
+  eval8(u"(setvar \"LUPREC\" 2)");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\" 1.5)"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\P\" \"r\")"), "\"1.50\"");
 }
 
 TEST_F(RegistryFunctions, MachinePathsFallBackToTheUserWhenReadOnly) {
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_LOCAL_MACHINE\\\\Software\\\\F\" \"v\" \"text\")"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_LOCAL_MACHINE\\\\Software\\\\F\" \"v\" \"text\")"), "T");
   // The text write records the last error right after it: the machine's refusal.
   EXPECT_EQ(vext::lastSystemError, ERROR_ACCESS_DENIED);
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\F\" \"v\")"), "\"text\"");
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_LOCAL_MACHINE\\\\Software\\\\F\" \"v\")"), "\"text\"");
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"HKEY_LOCAL_MACHINE\\\\Software\\\\F\" \"v\")"), "T");
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\F\" \"v\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\F\" \"v\")"), "\"text\"");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_LOCAL_MACHINE\\\\Software\\\\F\" \"v\")"), "\"text\"");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"HKEY_LOCAL_MACHINE\\\\Software\\\\F\" \"v\")"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\F\" \"v\")"), "nil");
 
   setMachineWritable(true);
-  EXPECT_EQ(eval(u"(VEXT-REG-PUT \"HKEY_LOCAL_MACHINE\\\\Software\\\\F\" \"m\" 5)"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-PUT \"HKEY_LOCAL_MACHINE\\\\Software\\\\F\" \"m\" 5)"), "T");
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\F", 0, KEY_READ, &key), 0);
   RegCloseKey(key);
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CLASSES_ROOT\\\\x\" \"m\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CLASSES_ROOT\\\\x\" \"m\")"), "nil");
 }
 
 TEST_F(RegistryFunctions, DelRemovesValuesAndLeafKeysOnly) {
-  eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\" \"v\" \"1\")");
-  eval(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\\\\Sub\")");
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\" \"v\")"), "T");
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\" \"v\")"), "nil");
+  eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\" \"v\" \"1\")");
+  eval8(u"(VEXT-REG-PUT \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\\\\Sub\")");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\" \"v\")"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\" \"v\")"), "nil");
   EXPECT_EQ(vext::lastSystemError, ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\" nil)"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\" nil)"), "nil");
   EXPECT_EQ(vext::lastSystemError, ERROR_ACCESS_DENIED);  // it has a subkey
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\\\\Sub\")"), "T");
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\\\\\")"), "T");
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\\\\Sub\")"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\\\\\")"), "T");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\D\\\\Leaf\")"), "nil");
   vext::lastSystemError = 0;
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\")"), "nil");
   EXPECT_EQ(vext::lastSystemError, ERROR_ACCESS_DENIED);
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\\")"), "nil");
-  EXPECT_EQ(eval(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\D\")"), "nil");
-  EXPECT_EQ(eval(u"(VEXT-REG-DEL \"Software\\\\D\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"HKEY_CURRENT_USER\\\\Software\\\\\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-GET \"HKEY_CURRENT_USER\\\\Software\\\\D\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-REG-DEL \"Software\\\\D\")"), "nil");
   EXPECT_NE(printed().find("VEXT-REG-DEL: unknown registry root \"Software\""), std::string::npos);
 }
 
@@ -233,7 +218,7 @@ TEST_F(RegistryFunctions, KeyPathsOver1023CharactersFailWhole) {
   for (const char16_t* call : {u"VEXT-REG-GET", u"VEXT-REG-PUT", u"VEXT-REG-DEL"}) {
     SCOPED_TRACE(ovwin::toUtf8(call));
     vext::lastSystemError = 0;
-    EXPECT_EQ(eval(u"(" + std::u16string(call) + u" \"" + path + u"\" \"v\")"), "nil");
+    EXPECT_EQ(eval8(u"(" + std::u16string(call) + u" \"" + path + u"\" \"v\")"), "nil");
     EXPECT_EQ(vext::lastSystemError, ERROR_FILENAME_EXCED_RANGE);
   }
   EXPECT_EQ(ovwin::openRegistryHandleCount(), 0u);
@@ -265,19 +250,19 @@ TEST_F(RegistryFunctions, BadArgumentListsPrintTheFunctionsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(ovwin::toUtf8(c.lisp));
     vext::lastSystemError = 77;
-    EXPECT_EQ(eval(c.lisp), "error");
+    EXPECT_EQ(eval8(c.lisp).rfind("error: ", 0), 0u);
     EXPECT_NE(printed().find(c.message), std::string::npos) << printed();
     EXPECT_EQ(vext::lastSystemError, 77u);
   }
-  EXPECT_EQ(eval(u"(VEXT-REG-MACHINE-PRODKEY)"), "\"Software\\\\OvSolvo\\\\OvHost\\\\R1\"");
-  EXPECT_EQ(eval(u"(VEXT-REG-USER-PRODKEY)"), "\"Software\\\\OvSolvo\\\\OvHost\\\\R1\"");
+  EXPECT_EQ(eval8(u"(VEXT-REG-MACHINE-PRODKEY)"), "\"Software\\\\OvSolvo\\\\OvHost\\\\R1\"");
+  EXPECT_EQ(eval8(u"(VEXT-REG-USER-PRODKEY)"), "\"Software\\\\OvSolvo\\\\OvHost\\\\R1\"");
 }
 
 TEST_F(RegistryFunctions, IniGetAndSet) {
   const std::string file = dir() + "/f.ini";
   std::ofstream(file) << "; hand made\n[One]\n a = 1 \nempty=\n\n[Two]\nb=2\n";
   const std::u16string f = ovwin::fromUtf8(file);
-  auto q = [&](const std::u16string& args) { return eval(u"(" + args + u")"); };
+  auto q = [&](const std::u16string& args) { return eval8(u"(" + args + u")"); };
   const std::u16string F = u"\"" + f + u"\"";
   EXPECT_EQ(q(u"VEXT-INI-GET " + F), "(\"One\" \"Two\")");
   EXPECT_EQ(q(u"VEXT-INI-GET " + F + u" \"one\""), "(\"a\" \"empty\")");

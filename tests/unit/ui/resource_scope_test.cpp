@@ -10,31 +10,19 @@
 #include "ovwin/desktop.h"
 #include "ovwin/resource.h"
 #include "ovwin/text.h"
+#include "support/module_host.h"
 #include "ui/status_window.h"
-
-extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
-extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
 
 namespace {
 
-class ResourceScope : public ::testing::Test {
+class ResourceScope : public test::ModuleHostTest {
  protected:
   void SetUp() override {
     ovwin::desktop::useDriver(ovwin::desktop::DriverKind::Scripted);
-    host_ = std::make_unique<ovhost::Host>(ovhost::HostOptions{false});
-    host_->openDocument(u"Ui.pln");
-    std::u16string why;
-    ASSERT_TRUE(host_->loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why))
-        << ovwin::toUtf8(why);
+    ModuleHostTest::SetUp();
     // The host's own resources are current, as between two calls.
     AfxSetResourceHandle(nullptr);
     hostModule_ = AfxGetResourceHandle();
-  }
-  void TearDown() override { host_.reset(); }
-
-  std::string eval(const std::u16string& text) {
-    const ovhost::EvalOutcome r = host_->eval(text);
-    return r.ok ? ovwin::toUtf8(r.value) : "error: " + ovwin::toUtf8(r.error);
   }
   static void answer(ovwin::desktop::AnswerKind kind, std::u16string_view text = u"") {
     ovwin::desktop::Answer a;
@@ -43,21 +31,20 @@ class ResourceScope : public ::testing::Test {
     ovwin::desktop::queueAnswer(a);
   }
 
-  std::unique_ptr<ovhost::Host> host_;
   HINSTANCE hostModule_ = nullptr;
 };
 
 TEST_F(ResourceScope, DialogsComeFromTheLibraryAndTheHostsModuleComesBack) {
   ASSERT_NE(hostModule_, vext::resourceLibrary);
   answer(ovwin::desktop::AnswerKind::Ok);
-  EXPECT_EQ(eval(u"(VEXT-UI-TXTED \"t\")"), "\"t\"");  // template 135 was found
+  EXPECT_EQ(eval8(u"(VEXT-UI-TXTED \"t\")"), "\"t\"");  // template 135 was found
   EXPECT_EQ(AfxGetResourceHandle(), hostModule_);
-  EXPECT_EQ(eval(u"(VEXT-UI-STATUS \"s\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-UI-STATUS \"s\")"), "nil");
   ASSERT_NE(vext::statusWindow, nullptr);
   EXPECT_TRUE(vext::statusWindow->IsWindowVisible());
   EXPECT_EQ(AfxGetResourceHandle(), hostModule_);
   answer(ovwin::desktop::AnswerKind::Cancel);
-  EXPECT_EQ(eval(u"(VEXT-UI-PICKDIR)"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-UI-PICKDIR)"), "nil");
   EXPECT_EQ(AfxGetResourceHandle(), hostModule_);
 }
 
@@ -65,14 +52,14 @@ TEST_F(ResourceScope, ABadListReportsFromTheLibraryAndGivesTheModuleBack) {
   for (const char16_t* call : {u"(VEXT-UI-TXTED 1)", u"(VEXT-UI-STATUS nil)",
                                u"(VEXT-UI-PICKDIR 5)", u"(VEXT-UI-PROGRESS nil)"}) {
     host_->clearOutput();
-    EXPECT_EQ(eval(call).rfind("error:", 0), 0u) << ovwin::toUtf8(call);
+    EXPECT_EQ(eval8(call).rfind("error:", 0), 0u) << ovwin::toUtf8(call);
     EXPECT_NE(host_->output().find(u"bad arguments"), std::u16string::npos) << ovwin::toUtf8(call);
     EXPECT_EQ(AfxGetResourceHandle(), hostModule_) << ovwin::toUtf8(call);
   }
 }
 
 TEST_F(ResourceScope, UnloadDestroysTheStatusWindowAndForgetsIt) {
-  EXPECT_EQ(eval(u"(VEXT-UI-STATUS \"up\")"), "nil");
+  EXPECT_EQ(eval8(u"(VEXT-UI-STATUS \"up\")"), "nil");
   const HWND window = vext::statusWindow->m_hWnd;
   ASSERT_TRUE(IsWindow(window));
   std::u16string why;
