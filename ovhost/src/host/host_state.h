@@ -97,6 +97,9 @@ class Document final : public OvDocument, public lisp::InterpHost {
   void markSaved() noexcept { savedChanges_ = drawing_->changes(); }
   // CLOSE asked from the document's own LISP: it closes once that LISP has ended.
   bool closeRequested = false;
+  // The view that ZOOM sets, in world units: its centre and its height (VIEWCTR, VIEWSIZE).
+  OvGePoint3d viewCenter{0, 0, 0};
+  double viewHeight = 10;
 
   std::deque<std::u16string> queued;
   // Definitions by module and code.

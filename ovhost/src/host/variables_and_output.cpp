@@ -32,6 +32,19 @@ bool readSysvar(HostState& h, Document* doc, std::u16string_view name, SysvarVal
     }
     return true;
   }
+  if (n == u"VIEWCTR" || n == u"VIEWSIZE") {
+    if (!doc) return false;
+    if (n == u"VIEWSIZE") {
+      value.kind = SysvarValue::Kind::Real;
+      value.real = doc->viewHeight;
+    } else {
+      value.kind = SysvarValue::Kind::Point;
+      value.point[0] = doc->viewCenter.x;
+      value.point[1] = doc->viewCenter.y;
+      value.point[2] = doc->viewCenter.z;
+    }
+    return true;
+  }
   if (n == u"DRAWINGNAME") {
     if (!doc) return false;
     value.kind = SysvarValue::Kind::Text;

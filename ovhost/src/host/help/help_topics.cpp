@@ -16,8 +16,7 @@ struct Topic {
 constexpr Topic kTopics[] = {
     {u"CIRCLE",
      u"CIRCLE draws a circle. It asks for the centre point, then for the radius: a "
-     u"distance, a point on the circle, or D and the diameter. Enter takes the radius of "
-     u"the last circle."},
+     u"distance, a point on the circle, or D and then the diameter."},
     {u"CLOSE",
      u"CLOSE closes the drawing. A drawing with unsaved changes asks whether to save them "
      u"first (Enter is Yes)."},
@@ -36,7 +35,8 @@ constexpr Topic kTopics[] = {
     {u"ZOOM",
      u"ZOOM changes the view: E (or Enter) shows the whole drawing, C asks for a centre "
      u"point and a height, and a factor such as 2X or 0.5X moves twice as close or twice "
-     u"as far. Typed as 'ZOOM it runs inside another command, which then goes on."},
+     u"as far (VIEWCTR and VIEWSIZE hold the view). Typed as 'ZOOM it runs inside another "
+     u"command, which then asks again."},
 };
 
 }  // namespace
