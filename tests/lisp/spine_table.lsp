@@ -1,6 +1,6 @@
 ;;; The module's function table and constants as a script sees them: every function is
-;;; defined, the constants hold their values, VEXT-UTIL-VER answers its version whatever
-;;; it is given, and functions whose work is not built yet say so and fail.
+;;; defined and the constants hold their values, and VEXT-UTIL-VER answers its version
+;;; whatever it is given.
 (load "lib/check.lsp")
 
 (setq names '("VEXT-ENT-CURVEPOINTS" "VEXT-ENT-GEOMEXTENTS" "VEXT-FILE-ATTR" "VEXT-FILE-CHDIR"
@@ -33,10 +33,5 @@
              (Vext:DEFBUTTON2 256) (Vext:DEFBUTTON3 512) (Vext:DEFBUTTON4 768)
              (Vext:VARDWG 1) (Vext:VARPRO 2) (Vext:VARFIX 4) (Vext:VARALL 7))
   (check (vl-symbol-name (car c)) (cadr c) (eval (car c))))
-
-;; A function of a later group answers plainly that it is not there yet and fails the call.
-(check-prints "a function not built says so" "VEXT-ENT-GEOMEXTENTS: not available yet"
-              'VEXT-ENT-GEOMEXTENTS '())
-(check-fails "and its call fails" 'VEXT-ENT-GEOMEXTENTS '())
 
 (check-done)

@@ -8,6 +8,7 @@
 #include "host_state.h"
 #include "ovhost/host.h"
 #include "ovwin/text.h"
+#include "svg/svg_writer.h"
 
 namespace ovhost {
 
@@ -126,6 +127,7 @@ bool cmdClose(HostState& h, CommandInput& in) {
 constexpr HostCommand kCommands[] = {
     {u"NEW", cmdNew},       {u"OPEN", cmdOpen},   {u"SAVE", cmdSave},
     {u"SAVEAS", cmdSaveAs}, {u"CLOSE", cmdClose},
+    {u"SVGOUT", svgOutCommand},
 };
 
 const HostCommand* findCommand(std::u16string_view name) {

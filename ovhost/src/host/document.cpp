@@ -73,6 +73,10 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerUnitBuiltins(*interp_);
   registerDesktopBuiltins(*interp_);
   registerEntityBuiltins(*interp_);
+  registerSelectionBuiltins(*interp_);
+  registerGeometryBuiltins(*interp_);
+  registerSvgBuiltins(*interp_);
+  registerInputBuiltins(*interp_);
   registerHelpBuiltins(*interp_);
   registerCommandBuiltins(*interp_, host);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/database.h"
+#include "input/input_state.h"
 #include "interp.h"
 #include "ov/db.h"
 #include "ov/docman.h"
@@ -17,6 +18,7 @@
 #include "ov/oved.h"
 #include "ov/rx.h"
 #include "ovhost/host.h"
+#include "selection_sets.h"
 #include "sysvars.h"
 
 namespace ovhost {
@@ -105,6 +107,7 @@ class Document final : public OvDocument, public lisp::InterpHost {
   // Definitions by module and code.
   std::map<std::pair<const LoadedModule*, int>, std::shared_ptr<ExternalFunctionImpl>> functions;
   int evaluating = 0;  // depth of LISP evaluation running in this document
+  SelectionSets selections;
 
   void removeDefinitionsOf(const LoadedModule* module);
 
@@ -227,6 +230,8 @@ struct HostState {
   // The document that a command of a running LISP opened: it becomes active when that LISP
   // ends, as the document for the user's next input.
   DocumentId activateAfterLisp = kNoDocument;
+  // The pending initget, the last typed text and the last drag (input/).
+  input::InputState input;
 
   Document* find(DocumentId id) const;
   LoadedModule* findModule(std::u16string_view name) const;

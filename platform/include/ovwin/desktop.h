@@ -109,6 +109,12 @@ enum class AnswerKind : std::uint8_t {
   Close,   // the close box of the dialog; with a title, of that modeless window
   Folder,  // the folder browser: goes to that folder and confirms it
   File,    // the file dialog: that file name, confirmed
+
+  // The host's point input: picks the point "x,y" or "x,y,z", moves the cursor there (a
+  // drag follows it), chooses a keyword.
+  Pick,
+  Cursor,
+  Keyword,
 };
 
 struct Answer {
@@ -168,6 +174,30 @@ std::optional<std::u16string> chooseFile(const FileDialogRequest& request);
 // nothing with the reason in why (a file to read that does not exist, a folder).
 std::optional<std::u16string> acceptFileName(const FileDialogRequest& request,
                                              std::u16string_view name, std::u16string& why);
+
+// Input at the host's command line, through the driver: a point picked or the cursor moved
+// (in the current UCS), a text typed, a keyword chosen, Enter, or a cancel. A drag asks for
+// each cursor move until the input ends.
+struct InputPrompt {
+  std::u16string prompt;
+  bool drag = false;                     // cursor moves are wanted
+  std::vector<std::u16string> keywords;  // what the prompt offers
+};
+struct InputEvent {
+  enum class Kind : std::uint8_t { Cursor, Pick, Text, Keyword, Enter, Cancel };
+  Kind kind = Kind::Cancel;
+  double point[3] = {0, 0, 0};
+  bool hasZ = false;  // a point given with two coordinates takes the host's elevation
+  std::u16string text;
+};
+InputEvent readInput(const InputPrompt& prompt);
+// The coordinates of a `pick` or `cursor` answer, "x,y" or "x,y,z"; false for anything else.
+bool pointAnswer(std::u16string_view text, double (&point)[3], bool& hasZ) noexcept;
+
+// What the host shows while it asks for input: a drag's frames ("drag-frame", with the
+// extents of the entities as shown), temporary vectors ("vector"), redraws ("redraw"). The
+// scripted driver records the entry as it is; the terminal driver prints a frame's extents.
+void showGraphics(const Shown& entry);
 
 // Text for the host's command line: the terminal driver keeps its status lines in place
 // around it; otherwise it goes to standard output as it is.

@@ -74,6 +74,9 @@ class ScriptedDriver final : public Driver {
  public:
   DriverKind kind() const noexcept override { return DriverKind::Scripted; }
 
+  InputEvent readInput(const InputPrompt& prompt) override { return scriptedInput(prompt); }
+  void graphicsShown(const Shown& entry) override { record(entry); }
+
   void beep(UINT type) override { record({u"beep", {}, type, {}}); }
 
   void foreground(HWND window) override {

@@ -98,6 +98,14 @@ class TerminalDriver final : public Driver {
 
   DriverKind kind() const noexcept override { return DriverKind::Terminal; }
 
+  InputEvent readInput(const InputPrompt& prompt) override {
+    Terminal::Input input(term_);
+    return terminalInput(prompt, [&](std::string_view shown) { return readLine(shown, u""); });
+  }
+  void graphicsShown(const Shown& entry) override {
+    if (const std::string line = terminalGraphicsLine(entry); !line.empty()) term_.writeLine(line);
+  }
+
   void beep(UINT) override {
     // Every sound is the bell; where no output is a terminal there is nothing to ring.
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {

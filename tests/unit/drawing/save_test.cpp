@@ -71,7 +71,9 @@ class Saving : public ::testing::Test {
     bool saved = false;
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
       saved |= entry.path().extension() == ".pln";
-    if (saved) EXPECT_EQ(std::system(check.c_str()), 0) << "a saved drawing does not validate";
+    if (saved) {
+      EXPECT_EQ(std::system(check.c_str()), 0) << "a saved drawing does not validate";
+    }
   }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   std::string windows(const std::string& name) const {
