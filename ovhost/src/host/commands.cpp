@@ -5,6 +5,7 @@
 // running, joined with an apostrophe.
 #include <deque>
 
+#include "commands/drawing_commands.h"
 #include "host_state.h"
 #include "ovhost/host.h"
 #include "ovwin/text.h"
@@ -125,9 +126,9 @@ bool cmdClose(HostState& h, CommandInput& in) {
 }
 
 constexpr HostCommand kCommands[] = {
-    {u"NEW", cmdNew},       {u"OPEN", cmdOpen},   {u"SAVE", cmdSave},
-    {u"SAVEAS", cmdSaveAs}, {u"CLOSE", cmdClose},
-    {u"SVGOUT", svgOutCommand},
+    {u"NEW", cmdNew},       {u"OPEN", cmdOpen},         {u"SAVE", cmdSave},
+    {u"SAVEAS", cmdSaveAs}, {u"CLOSE", cmdClose},       {u"SVGOUT", svgOutCommand},
+    {u"LINE", lineCommand}, {u"CIRCLE", circleCommand}, {u"ZOOM", zoomCommand, true},
 };
 
 const HostCommand* findCommand(std::u16string_view name) {
@@ -233,7 +234,7 @@ bool CommandInput::next(std::u16string_view prompt, std::u16string& text) {
       return false;
     }
     if (!isTransparentCall(text)) return true;
-    runTransparent(text);
+    runTransparent(text, !given);
     if (cancelled_) return false;
   }
 }
@@ -247,16 +248,16 @@ void CommandInput::cancel() {
   cancelled_ = true;
 }
 
-void CommandInput::runTransparent(std::u16string_view text) {
+void CommandInput::runTransparent(std::u16string_view text, bool typedByUser) {
   const HostCommand* c = findCommand(text);
   if (!c || !c->transparent) {
     say(host_,
         u"The command " + std::u16string(text.substr(1)) + u" cannot run inside another command.");
     return;
   }
-  // It reads what follows it in the pending arguments, as the outer command would, and the
-  // outer command asks again once it has ended.
-  CommandInput inner(host_, pending_);
+  // Given as an argument, it reads the arguments that follow it, as the outer command
+  // would; typed by the user, the user answers it. The outer command asks again afterwards.
+  CommandInput inner(host_, typedByUser ? nullptr : pending_);
   CommandScope scope(host_, c->name);
   if (c->run(host_, inner)) scope.ended();
   if (inner.cancelled()) cancel();

@@ -327,7 +327,7 @@ class CommandInput {
   bool cancelled() const noexcept { return cancelled_; }
   // Whether an input names a command to run inside the one that asks ('ZOOM); running it.
   bool isTransparentCall(std::u16string_view text) const;
-  void runTransparent(std::u16string_view text);
+  void runTransparent(std::u16string_view text, bool typedByUser);
 
  private:
   HostState& host_;
