@@ -63,7 +63,7 @@
 (check "LINE went on after 'ZOOM" '(((0.0 0.0 0.0) (1.0 0.0 0.0))) (mapcar 'ends (added-after before)))
 (check-near "both ZOOMs ran" 2.75 (getvar "VIEWSIZE") 1e-9)
 (check "the prompt was asked again after the user's 'ZOOM" 2
-       (length (vl-remove-if-not '(lambda (e) (wcmatch (cadr e) "Specify next point*"))
+       (length (vl-remove-if-not '(lambda (e) (wcmatch (cadr e) "Next point*"))
                                  (ovhost:desktop-shown "input"))))
 (check-prints "LINE is not transparent" "cannot run inside another command" 'command
               '("LINE" (0 0) "'LINE" (1 1) ""))

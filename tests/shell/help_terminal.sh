@@ -36,14 +36,14 @@ wait_for '"trap set"'
 tm send-keys -t help F1
 wait_for "ovhost help."
 tm send-keys -t help "LINE" Enter
-wait_for "Specify first point:"
+wait_for "First point:"
 tm send-keys -t help "0,0" Enter
-wait_for "Specify next point or [Undo]:"
+wait_for "Next point or [Undo]:"
 tm send-keys -t help "4,"
 tm send-keys -t help F1
 wait_for "[pager +4 $dir/guide.txt] LINE: draws lines"
 tm send-keys -t help "3" Enter
-wait_count "Specify next point or [Undo]:" 2
+wait_count "Next point or [Undo]:" 2
 tm send-keys -t help Enter
 wait_count "Command:" 4
 tm send-keys -t help "(list (cdr (assoc 10 (entget (entlast)))) (cdr (assoc 11 (entget (entlast)))))" Enter

@@ -49,7 +49,7 @@ OvDbEntity* addLine(HostState& h, Document& doc, const OvGePoint3d& from, const 
 bool lineCommand(HostState& h, CommandInput& in) {
   Document* doc = drawingOrSay(h);
   if (!doc) return false;
-  const Answer first = askCommand(h, in, {u"Specify first point: "});
+  const Answer first = askCommand(h, in, {u"First point: "});
   if (first.kind == Answer::Kind::Cancel) return false;
   if (first.kind != Answer::Kind::Point) return true;  // Enter: nothing to draw
   // The points so far and the segment each one ended, for Undo.
@@ -57,8 +57,7 @@ bool lineCommand(HostState& h, CommandInput& in) {
   std::vector<OvDbEntity*> segments;
   for (;;) {
     const bool closable = segments.size() >= 2;
-    CommandPrompt next{closable ? u"Specify next point or [Close/Undo]: "
-                                : u"Specify next point or [Undo]: "};
+    CommandPrompt next{closable ? u"Next point or [Close/Undo]: " : u"Next point or [Undo]: "};
     next.keywords = closable ? std::vector<std::u16string>{u"Close", u"Undo"}
                              : std::vector<std::u16string>{u"Undo"};
     const Answer a = askCommand(h, in, next);
@@ -94,9 +93,9 @@ bool circleCommand(HostState& h, CommandInput& in) {
   Document* doc = drawingOrSay(h);
   if (!doc) return false;
   const Answer centre = askCommand(
-      h, in, {u"Specify center point for circle: ", {}, true, false, std::nullopt, false, false});
+      h, in, {u"Center point for circle: ", {}, true, false, std::nullopt, false, false});
   if (centre.kind != Answer::Kind::Point) return false;
-  CommandPrompt radius{u"Specify radius of circle or [Diameter]: "};
+  CommandPrompt radius{u"Radius of circle or [Diameter]: "};
   radius.keywords = {u"Diameter"};
   radius.point = false;
   radius.distance = true;
@@ -104,7 +103,7 @@ bool circleCommand(HostState& h, CommandInput& in) {
   radius.enter = false;
   Answer r = askCommand(h, in, radius);
   if (r.kind == Answer::Kind::Keyword) {
-    CommandPrompt diameter{u"Specify diameter of circle: "};
+    CommandPrompt diameter{u"Diameter of circle: "};
     diameter.point = false;
     diameter.distance = true;
     diameter.from = centre.point;

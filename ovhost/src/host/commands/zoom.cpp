@@ -19,7 +19,7 @@ namespace {
 using input::Answer;
 
 // The screen's height over its width: a view shows this much of its height across.
-constexpr double kAspect = 1024.0 / 1280.0;
+constexpr double kScreenRatio = 1024.0 / 1280.0;
 
 void say(HostState& h, std::u16string_view text) {
   h.print(u"\n" + std::u16string(text) + u"\n");
@@ -47,7 +47,7 @@ bool zoomExtents(HostState& h, Document& doc) {
     return false;
   }
   doc.viewCenter = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
-  const double height = std::max(hi.y - lo.y, (hi.x - lo.x) * kAspect);
+  const double height = std::max(hi.y - lo.y, (hi.x - lo.x) * kScreenRatio);
   if (height > 0) doc.viewHeight = height;
   return true;
 }
@@ -60,7 +60,7 @@ bool zoomCommand(HostState& h, CommandInput& in) {
     say(h, u"No drawing is open.");
     return false;
   }
-  CommandPrompt how{u"Specify a zoom factor (nX) or [Extents/Center] <Extents>: "};
+  CommandPrompt how{u"Zoom factor (nX) or [Extents/Center] <Extents>: "};
   how.keywords = {u"Extents", u"Center"};
   how.point = false;
   how.factor = true;
@@ -75,7 +75,7 @@ bool zoomCommand(HostState& h, CommandInput& in) {
     return true;
   }
   const Answer centre =
-      askCommand(h, in, {u"Specify center point: ", {}, true, false, std::nullopt, false, false});
+      askCommand(h, in, {u"Center point: ", {}, true, false, std::nullopt, false, false});
   if (centre.kind != Answer::Kind::Point) return false;
   std::u16string current;
   distanceToText(doc->viewHeight, 2, 4, current);
