@@ -251,11 +251,35 @@ void setUpCompletion(ovhost::Host& host) {
   ::rl_attempted_completion_function = completeName;
 }
 
+// F1 at a line that readline edits reaches the host's message loop as at any other input:
+// its filters, or the host's help on the command that runs. Readline gives the terminal
+// back meanwhile, since the help may start a pager, and draws its line again afterwards.
+int helpKey(int, int) {
+  ::rl_deprep_terminal();
+  std::fputs("\n", stdout);
+  ovwin::desktop::offerKey(VK_F1);
+  std::fflush(stdout);
+  ::rl_prep_terminal(1);
+  ::rl_on_new_line();
+  ::rl_redisplay();
+  return 0;
+}
+
+void bindHelpKey() {
+  static bool bound = false;
+  if (bound) return;
+  bound = true;
+  ::rl_initialize();
+  for (const char* f1 : {"\033OP", "\033[11~"})
+    ::rl_bind_keyseq(f1, helpKey);
+}
+
 // One line of standard input with a prompt: readline on a terminal; otherwise a plain read,
 // and since nothing then shows the prompt or what was read, the host echoes both, so that the
 // output reads as the session would. Quiet leaves that echo out, never what the forms print.
 bool readLine(const char* promptText, std::string& line, bool history, bool echo) {
   if (::isatty(STDIN_FILENO)) {
+    bindHelpKey();
     char* got = ::readline(echo ? promptText : "");
     if (!got) return false;
     line = got;

@@ -1,6 +1,6 @@
 ;;; The module's function table and constants as a script sees them: every function is
-;;; defined, the constants hold their values, VEXT-UTIL-VER answers its version whatever
-;;; it is given, and functions whose work is not built yet say so and fail.
+;;; defined and the constants hold their values, and VEXT-UTIL-VER answers its version
+;;; whatever it is given.
 
 (setq names '("VEXT-ENT-CURVEPOINTS" "VEXT-ENT-GEOMEXTENTS" "VEXT-FILE-ATTR" "VEXT-FILE-CHDIR"
               "VEXT-FILE-COPY" "VEXT-FILE-WRITEDIALOG" "VEXT-FILE-READDIALOG" "VEXT-FILE-CWD"
@@ -33,6 +33,3 @@
              (Vext:VARDWG 1) (Vext:VARPRO 2) (Vext:VARFIX 4) (Vext:VARALL 7))
   (ovhost:check-equal (cadr c) (eval (car c)) (vl-symbol-name (car c))))
 
-;; A function of a later group answers plainly that it is not there yet and fails the call.
-(ovhost:check-prints "VEXT-HELP: not available yet" (VEXT-HELP) "a function not built says so")
-(ovhost:check-error (VEXT-HELP) "and its call fails")

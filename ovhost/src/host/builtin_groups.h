@@ -29,5 +29,8 @@ void registerInputBuiltins(lisp::Interp& interp);
 void registerCheckBuiltins(lisp::Interp& interp);
 // ovhost:help, from the help files of the loaded modules (function_help.cpp).
 void registerFunctionHelpBuiltins(lisp::Interp& interp);
+// Keys pressed at the host's input and who listens to the editor and the keys: the window-
+// message filters and editor reactors (help/help_builtins.cpp).
+void registerHelpBuiltins(lisp::Interp& interp);
 
 }  // namespace ovhost

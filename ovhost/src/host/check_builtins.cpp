@@ -193,6 +193,22 @@ Value checkPrints(Interp& interp, const Value& args) {
                     shown(interp, lisp::makeString(printed)));
 }
 
+// (ovhost:check-summary): for checks run outside ovhost --test (a script, a session at the
+// prompt), prints "N passed, N failed" for those run so far; T when every one passed and
+// there was at least one.
+Value checkSummary(Interp& interp, std::span<const Value> args, void*) {
+  if (!args.empty()) interp.raise(u"too many arguments");
+  std::size_t passed = 0;
+  std::size_t failed = 0;
+  if (HostState* h = hostState()) {
+    for (const CheckOutcome& c : h->checks)
+      ++(c.passed ? passed : failed);
+  }
+  interp.host().write(u"\n" + ovwin::fromUtf8(std::to_string(passed)) + u" passed, " +
+                      ovwin::fromUtf8(std::to_string(failed)) + u" failed\n");
+  return Interp::boolean(failed == 0 && passed > 0, interp);
+}
+
 const lisp::SpecialForm kChecks[] = {
     {u"ovhost:check-equal", checkEqual}, {u"ovhost:check-near", checkNear},
     {u"ovhost:check-true", checkTrue},   {u"ovhost:check-nil", checkNil},
@@ -204,6 +220,7 @@ const lisp::SpecialForm kChecks[] = {
 void registerCheckBuiltins(lisp::Interp& interp) {
   for (const lisp::SpecialForm& f : kChecks)
     interp.defineControlForm(f);
+  interp.defineSubr(u"ovhost:check-summary", checkSummary);
 }
 
 }  // namespace ovhost

@@ -77,6 +77,7 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerGeometryBuiltins(*interp_);
   registerSvgBuiltins(*interp_);
   registerInputBuiltins(*interp_);
+  registerHelpBuiltins(*interp_);
   registerCommandBuiltins(*interp_, host);
   registerCheckBuiltins(*interp_);
   registerFunctionHelpBuiltins(*interp_);

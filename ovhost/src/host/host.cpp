@@ -46,6 +46,16 @@ bool handshake(OvApiVersionFn version, std::u16string& why) {
   return true;
 }
 
+// The host's message loop sees each key pressed at its input before the input does.
+bool keyHook(int virtualKey) {
+  try {
+    HostState* h = theHost;
+    return h && keyPressed(*h, virtualKey);
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 HostState::HostState(HostOptions o)
@@ -94,6 +104,7 @@ std::int32_t HostState::send(LoadedModule& module, std::int32_t message) {
 Host::Host(HostOptions options) : state_(std::make_unique<HostState>(options)) {
   state_->owner = this;
   theHost = state_.get();
+  ovwin::desktop::setKeyHook(keyHook);
 }
 
 Host::~Host() {
@@ -106,6 +117,7 @@ Host::~Host() {
   // The status bar ends with the host; a terminal gets its status line back.
   ovwin::desktop::hideMeter();
   std::fflush(stdout);
+  ovwin::desktop::setKeyHook(nullptr);
   theHost = nullptr;
 }
 
@@ -199,10 +211,19 @@ bool Host::unloadModule(std::u16string_view name, std::u16string* error) {
     h.send(*m, kEntryUnloadDocument);
   }
   h.send(*m, kEntryUnloadModule);
-  // Whatever the module left behind must not reach code that is about to go away.
+  // Whatever the module left behind must not reach code that is about to go away; a module
+  // that leaves reactors or filters in place is told so, since it would be called after
+  // its unload in a host that trusted it.
   for (const auto& doc : h.documents)
     doc->removeDefinitionsOf(m);
+  const std::size_t reactors = h.editor.countOf(m);
+  const std::size_t filters = removeFiltersOf(h, m);
   h.editor.detachAllOf(m);
+  if (reactors + filters > 0) {
+    h.print(u"\n; the module " + m->name + u" left " + ovwin::fromUtf8(std::to_string(reactors)) +
+            u" editor reactor(s) and " + ovwin::fromUtf8(std::to_string(filters)) +
+            u" message filter(s) in place at its unload; the host removed them\n");
+  }
   HMODULE library = m->library;
   std::erase_if(h.modules, [&](const auto& p) { return p.get() == m; });
   if (library) FreeLibrary(library);

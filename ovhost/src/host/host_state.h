@@ -99,6 +99,9 @@ class Document final : public OvDocument, public lisp::InterpHost {
   void markSaved() noexcept { savedChanges_ = drawing_->changes(); }
   // CLOSE asked from the document's own LISP: it closes once that LISP has ended.
   bool closeRequested = false;
+  // The view that ZOOM sets, in world units: its centre and its height (VIEWCTR, VIEWSIZE).
+  OvGePoint3d viewCenter{0, 0, 0};
+  double viewHeight = 10;
 
   std::deque<std::u16string> queued;
   // Definitions by module and code.
@@ -143,6 +146,10 @@ class EditorService final : public OvEditor {
   }
   bool isAttached(const OvEditorReactor* reactor) const;
   void detachAllOf(const LoadedModule* module);
+  // How many reactors a module has attached.
+  std::size_t countOf(const LoadedModule* module) const;
+  // The module of each attached reactor, in the order they came (null: the host's own).
+  std::vector<const LoadedModule*> owners() const;
 
  private:
   struct Entry {
@@ -211,6 +218,13 @@ struct HostState {
   std::vector<std::u16string> commands;
   // Where a command's input comes from once the pending arguments of `command` are used up.
   UserInput userInput;
+  // The window-message filters that modules registered, in the order they came
+  // (message_filters.cpp).
+  struct MessageFilter {
+    OvWinMsgFilter filter;
+    const LoadedModule* owner;
+  };
+  std::vector<MessageFilter> messageFilters;
   // The number of the last new drawing's name (Untitled<n>.pln).
   int untitled = 0;
   // The document that a command of a running LISP opened: it becomes active when that LISP
@@ -309,19 +323,43 @@ class CommandInput {
   CommandInput(HostState& host, std::deque<std::u16string>* pending)
       : host_(host), pending_(pending) {}
   // The next input, an empty text for Enter; false when there is none (the command is
-  // cancelled).
+  // cancelled). A pending PAUSE asks the user; an input such as 'ZOOM runs that
+  // transparent command first, and the prompt is asked again.
   bool next(std::u16string_view prompt, std::u16string& text);
+  // The pending arguments of `command` that are left; null at the prompt.
+  std::deque<std::u16string>* pending() const noexcept { return pending_; }
+  // The user cancelled the command (or no input could be had): "*Cancel*" is said once.
+  void cancel();
+  bool cancelled() const noexcept { return cancelled_; }
+  // Whether an input names a command to run inside the one that asks ('ZOOM); running it.
+  bool isTransparentCall(std::u16string_view text) const;
+  void runTransparent(std::u16string_view text, bool typedByUser);
 
  private:
   HostState& host_;
   std::deque<std::u16string>* pending_;
+  bool cancelled_ = false;
 };
 
-// Runs a host command (NEW, OPEN, SAVE, SAVEAS, CLOSE) on the active document; false when
-// there is no such command. CMDNAMES names it while it runs.
+// The value of PAUSE: as a `command` argument it leaves that input to the user.
+inline constexpr char16_t kPause[] = u"\\";
+
+// Runs a host command (NEW, OPEN, SAVE, SAVEAS, CLOSE, LINE, CIRCLE, ZOOM) on the active
+// document; false when there is no such command. CMDNAMES names it while it runs.
 bool runHostCommand(HostState& host, std::u16string_view name, CommandInput& input);
 // Registers `command` in a document's interpreter.
 void registerCommandBuiltins(lisp::Interp& interp, HostState& host);
+
+// Keys and help (message_filters.cpp, help/). A key pressed while the host waits for input
+// goes to the window-message filters as WM_KEYDOWN first; true when a filter took it, or
+// when it was F1, which no filter took and which opened the host's help on the current
+// command.
+bool keyPressed(HostState& host, int virtualKey);
+// Takes away the filters a module left registered; answers how many there were.
+std::size_t removeFiltersOf(HostState& host, const LoadedModule* module);
+// Opens help at a topic: a help file (HTML, text or Markdown), or the host's own help when
+// the file is empty. What cannot be shown is said on the command line; false then.
+bool openHelp(HostState& host, std::u16string_view file, std::u16string_view topic, int command);
 
 // Profiles (profiles.cpp): the current profile's name as the registry holds it, and
 // switching it (the keys of the profile are made).

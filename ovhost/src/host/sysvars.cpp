@@ -52,6 +52,8 @@ const SysvarDef kSysvars[] = {
     {u"USERS3", K::Text, false, false},
     {u"USERS4", K::Text, false, false},
     {u"USERS5", K::Text, false, false},
+    {u"VIEWCTR", K::Point, false, true},
+    {u"VIEWSIZE", K::Real, false, true},
 };
 
 SysvarValue defaultOf(const SysvarDef& def) {

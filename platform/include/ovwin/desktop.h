@@ -207,6 +207,36 @@ void writeOutput(std::string_view utf8);
 // the queue reach the visible modeless window of that title.
 void dispatchMessages();
 
+// The keys a person presses while the host waits for input at its command line reach the
+// host's message loop before the input sees them: the drivers offer each one to the hook
+// that the host set, which answers true when it took the key (the input then never sees
+// it). Without a hook no key is taken.
+using KeyHook = bool (*)(int virtualKey);
+void setKeyHook(KeyHook hook) noexcept;
+bool offerKey(int virtualKey);
+// The key code that a typed character goes with: a letter its capital's code, a digit its
+// own, the space VK_SPACE; any other character VK_PACKET, as Windows sends a character that
+// no key of its own makes.
+int virtualKeyOfCharacter(char16_t character) noexcept;
+
+// Help that the host opens (ovedHelp), as the host has read it: its own documentation of a
+// topic, a help file to open at the topic, or why nothing can be shown. The scripted driver
+// records a "help-topic" entry; the terminal driver prints the text, opens an HTML file
+// with xdg-open and a text or Markdown file with $PAGER (less when unset) at the topic's
+// line, and says so plainly when the viewer cannot be started.
+struct HelpView {
+  enum class Show : std::uint8_t { Text, Browser, Pager, Nothing };
+  Show show = Show::Nothing;
+  std::u16string file;   // the help file as the caller named it; empty: the host's own help
+  std::u16string topic;  // empty: the start of the help
+  int command = 0;       // the caller's third value, for the record
+  std::u16string text;   // Text: the documentation of the topic
+  std::string target;    // Browser: the file's URL; Pager: the file's POSIX path
+  int line = 1;          // Pager: the line the topic starts on
+  std::u16string note;   // what could not be done as asked (Nothing: why nothing is shown)
+};
+void showHelp(const HelpView& view);
+
 // A window of the desktop as a test sees it.
 struct WindowView {
   HWND handle = nullptr;

@@ -86,6 +86,8 @@ class Driver {
   virtual void meterChanged(const std::optional<MeterView>& meter, std::u16string_view event) = 0;
   // A help request that no dialog answered reached the host's main window.
   virtual void helpRequested(const std::u16string& caption, int controlId) = 0;
+  // Help that the host opens at a topic (help_and_keys.cpp).
+  virtual void showHelp(const HelpView& view) = 0;
   virtual void writeOutput(std::string_view utf8) = 0;
   // Input for modeless windows, between two calls of the host: the queued answers that
   // belong to them (it is not called while no answer is queued).
@@ -152,6 +154,11 @@ InputEvent terminalInput(
     const std::function<std::optional<std::u16string>(std::string_view)>& readLine);
 // The line the terminal prints for a drag's frame; empty for what it does not print.
 std::string terminalGraphicsLine(const Shown& entry);
+// The help-topic entry of the record for help the host opens.
+Shown helpEntry(const HelpView& view);
+// Runs a viewer program (no shell: argv as it is) and waits for it; false, with the
+// reason, when it cannot be started or does not end well.
+bool runViewer(const std::vector<std::string>& argv, std::u16string& why);
 
 std::unique_ptr<Driver> makeScriptedDriver();
 std::unique_ptr<Driver> makeTerminalDriver(int inFd, int outFd);

@@ -74,6 +74,15 @@ InputEvent scriptedInput(const InputPrompt& prompt) {
       break;
     }
     const auto key = a->kind == AnswerKind::Key ? keyNamed(a->text) : std::nullopt;
+    if (key) {
+      // The host's message loop sees the key first (its window-message filters, its help
+      // for F1); a key it takes never reaches the input.
+      const int vk = key->virtualKey ? key->virtualKey : virtualKeyOfCharacter(key->character);
+      if (offerKey(vk)) {
+        record({u"key", a->text, vk, {}});
+        continue;
+      }
+    }
     bool taken = true;
     switch (a->kind) {
       case AnswerKind::Pick:

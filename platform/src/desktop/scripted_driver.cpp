@@ -232,6 +232,8 @@ class ScriptedDriver final : public Driver {
     record({u"help", caption, controlId, {}});
   }
 
+  void showHelp(const HelpView& view) override { record(helpEntry(view)); }
+
   void writeOutput(std::string_view utf8) override {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   }
