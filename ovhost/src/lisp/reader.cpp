@@ -160,7 +160,9 @@ Value Reader::readString() {
 bool Reader::next(Value& form, std::size_t& begin, std::size_t& end) {
   if (!skipSpaceAndComments()) return false;
   begin = pos_;
-  SourceLines* const lines = interp_.impl().lines.get();
+  // Only texts with a name (files) are recorded: what read takes from a string at run time
+  // would otherwise be kept for good.
+  SourceLines* const lines = source_.empty() ? nullptr : interp_.impl().lines.get();
   std::vector<Frame> stack;
   for (;;) {
     if (!skipSpaceAndComments()) {
