@@ -216,12 +216,12 @@ resbuf* argumentsToChain(std::span<const Value> args) {
 
 namespace {
 
+// Built from its end, as a curve's points make many of them.
 Value pointValue(const resbuf* n) {
-  lisp::ListBuilder b;
-  b.add(Value::real(n->value.point[0]));
-  b.add(Value::real(n->value.point[1]));
-  if (n->type != kResPoint2d) b.add(Value::real(n->value.point[2]));
-  return b.take();
+  Value rest;
+  if (n->type != kResPoint2d) rest = lisp::cons(Value::real(n->value.point[2]), Value());
+  rest = lisp::cons(Value::real(n->value.point[1]), std::move(rest));
+  return lisp::cons(Value::real(n->value.point[0]), std::move(rest));
 }
 
 Value textValue(const resbuf* n) {

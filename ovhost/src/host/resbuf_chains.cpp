@@ -1,14 +1,24 @@
 // Result-buffer chains: new nodes, release, and building a chain from typed values. Node
-// texts are allocated with malloc so that a module and the host may free each other's.
+// texts are allocated with malloc so that a module and the host may free each other's;
+// the nodes themselves come from a cache of freed ones, since a call that answers a curve's
+// points makes one for each point.
 #include <cstdlib>
 #include <cstring>
 
+#include "block_cache.h"
 #include "ov/ovut.h"
 #include "ovwin/text.h"
 
+namespace {
+
+using NodeBlocks = ovhost::lisp::BlockCache<sizeof(resbuf)>;
+
+}  // namespace
+
 OV_HOST_API resbuf* ovutNewRb(int type) noexcept {
-  auto* node = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
+  auto* node = static_cast<resbuf*>(NodeBlocks::take());
   if (!node) return nullptr;
+  std::memset(static_cast<void*>(node), 0, sizeof(resbuf));
   node->type = static_cast<std::int16_t>(type);
   return node;
 }
@@ -17,7 +27,7 @@ OV_HOST_API int ovutRelRb(resbuf* chain) noexcept {
   while (chain) {
     resbuf* next = chain->next;
     if (ovResTypeHoldsText(chain->type)) std::free(chain->value.text);
-    std::free(chain);
+    NodeBlocks::give(chain);
     chain = next;
   }
   return kStatusNormal;

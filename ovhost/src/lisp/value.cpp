@@ -1,6 +1,8 @@
-// Freeing values without recursion, building lists, identity.
+// Freeing values without recursion, the blocks of conses, building lists, identity.
+#include <new>
 #include <vector>
 
+#include "block_cache.h"
 #include "value.h"
 
 namespace ovhost::lisp {
@@ -10,10 +12,11 @@ namespace {
 // The waiting list of the thread, kept while the thread lives. Values may still be freed
 // after the thread's own destructors have run (static objects at exit, other thread-local
 // objects), so the list's owner leaves a mark when it goes, and later frees use a list of
-// their own.
-thread_local std::vector<Object*>* threadList = nullptr;
-thread_local std::vector<Object*>* drainingInto = nullptr;
-thread_local bool threadListGone = false;
+// their own. Every free reads them, so they are reached as directly as the library's
+// thread-local data can be (it is loaded with the program, never opened later).
+[[gnu::tls_model("initial-exec")]] thread_local std::vector<Object*>* threadList = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local std::vector<Object*>* drainingInto = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local bool threadListGone = false;
 
 struct ThreadListOwner {
   ~ThreadListOwner() {
@@ -68,6 +71,19 @@ void Object::release() noexcept {
 
 void freeUnreferenced(Object* o) noexcept {
   Releaser::freeUnreferenced(o);
+}
+
+using ConsBlocks = BlockCache<sizeof(ConsObj)>;
+
+// The class is final, so every block asked for has the cache's size.
+void* ConsObj::operator new(std::size_t) {
+  void* block = ConsBlocks::take();
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void ConsObj::operator delete(void* block) noexcept {
+  ConsBlocks::give(block);
 }
 
 void ListBuilder::add(Value v) {

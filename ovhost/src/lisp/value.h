@@ -6,6 +6,7 @@
 // cycles and reference counting frees everything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -176,6 +177,10 @@ class StrObj final : public Object {
 class ConsObj final : public Object {
  public:
   ConsObj(Value a, Value d) noexcept : Object(Type::Cons), car(std::move(a)), cdr(std::move(d)) {}
+  // Conses are made and freed by the hundred thousand: their blocks come from a cache of
+  // freed ones (block_cache.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block) noexcept;
   Value car;
   Value cdr;
 };
