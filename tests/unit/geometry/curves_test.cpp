@@ -161,6 +161,105 @@ TEST(Curves, BulgesAreArcsFromTheirChordTinyOnesStayExact) {
   EXPECT_DOUBLE_EQ(mid.y, -1e-9);  // counter-clockwise: to the right of the chord
 }
 
+// A NURBS point from the definition itself, independent of the host's evaluation: the
+// Cox-de Boor recursion of the basis functions on half-open knot intervals (the last
+// non-empty one closed at the domain's end), weights applied as a ratio of sums.
+Point byBasis(const Spline& s, double u) {
+  const std::vector<double>& t = s.knots;
+  const std::size_t n = s.controlPoints.size();
+  const auto p = static_cast<std::size_t>(s.degree);
+  std::size_t last = n - 1;  // the last span that is not empty
+  while (t[last] == t[last + 1])
+    --last;
+  std::vector<double> basis(t.size() - 1);
+  for (std::size_t i = 0; i + 1 < t.size(); ++i)
+    basis[i] = (t[i] <= u && u < t[i + 1]) || (u == t[n] && i == last) ? 1 : 0;
+  for (std::size_t d = 1; d <= p; ++d) {
+    for (std::size_t i = 0; i + d + 1 < t.size(); ++i) {
+      const double left = t[i + d] > t[i] ? (u - t[i]) / (t[i + d] - t[i]) * basis[i] : 0;
+      const double right = t[i + d + 1] > t[i + 1]
+                               ? (t[i + d + 1] - u) / (t[i + d + 1] - t[i + 1]) * basis[i + 1]
+                               : 0;
+      basis[i] = left + right;
+    }
+  }
+  Point sum{0, 0, 0};
+  double weight = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double w = (s.weights.empty() ? 1.0 : s.weights[i]) * basis[i];
+    sum = {sum.x + w * s.controlPoints[i].x, sum.y + w * s.controlPoints[i].y,
+           sum.z + w * s.controlPoints[i].z};
+    weight += w;
+  }
+  return {sum.x / weight, sum.y / weight, sum.z / weight};
+}
+
+TEST(Curves, SplinePointsAreTheDefinitionsAtEveryDegree) {
+  // Degrees below and above the host's per-span polynomials (up to 7), with and without
+  // weights, uneven knots and a doubled interior knot, at knots, between them and at the
+  // domain's ends.
+  std::uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / double(1u << 24);
+  };
+  for (int degree = 1; degree <= 9; ++degree) {
+    for (const bool weighted : {false, true}) {
+      const std::size_t n = static_cast<std::size_t>(degree) + 6;
+      auto s = spline(degree, {});
+      s->knots.clear();
+      for (int i = 0; i <= degree; ++i)
+        s->knots.push_back(-1);
+      double knot = -1;
+      for (std::size_t i = 1; i + static_cast<std::size_t>(degree) < n; ++i) {
+        if (i != 3) knot += 0.2 + 2 * next();  // knot 3 repeats knot 2
+        s->knots.push_back(knot);
+      }
+      for (int i = 0; i <= degree; ++i)
+        s->knots.push_back(knot + 1);
+      for (std::size_t i = 0; i < n; ++i) {
+        s->controlPoints.push_back({10 * next() - 5, 10 * next() - 5, next()});
+        if (weighted) s->weights.push_back(0.25 + 3 * next());
+      }
+      ASSERT_TRUE(s->consistent());
+      const Range r = rangeOf(*s);
+      std::vector<double> params = {r.start, r.end};
+      for (std::size_t i = static_cast<std::size_t>(degree); i <= n; ++i)
+        params.push_back(s->knots[i]);
+      for (int i = 0; i < 200; ++i)
+        params.push_back(r.start + (r.end - r.start) * next());
+      for (const double u : params) {
+        EXPECT_TRUE(near(at(*s, u), byBasis(*s, u), 1e-12 * 5))
+            << "degree " << degree << (weighted ? ", weighted" : "") << ", at " << u;
+      }
+    }
+  }
+}
+
+TEST(Curves, SplinePointsFollowChangesToTheSpline) {
+  // What the host keeps between two points of a span must never outlive the numbers it
+  // came from: a control point, a knot or a weight changed in place, and a second spline
+  // that is the same but for one number.
+  auto s = spline(3, {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {6, 1, 0}}, {1, 1, 1, 1, 1});
+  auto twin = spline(3, {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}, {6, 1, 0}}, {1, 1, 1, 1, 1});
+  twin->controlPoints[1].z = 1;
+  const double u = 0.7;
+  const Point before = at(*s, u);
+  EXPECT_TRUE(near(before, byBasis(*s, u), 1e-12));
+  EXPECT_TRUE(near(at(*twin, u), byBasis(*twin, u), 1e-12));
+  EXPECT_FALSE(near(at(*twin, u), before, 1e-3));
+  s->controlPoints[2].y = -2;
+  EXPECT_TRUE(near(at(*s, u), byBasis(*s, u), 1e-12));
+  s->knots[4] = 1.5;
+  EXPECT_TRUE(near(at(*s, u), byBasis(*s, u), 1e-12));
+  s->weights[1] = 4;
+  EXPECT_TRUE(near(at(*s, u), byBasis(*s, u), 1e-12));
+  s->controlPoints[2].y = 2;
+  s->knots[4] = 1;
+  s->weights[1] = 1;
+  EXPECT_TRUE(sameBits(at(*s, u), before));
+}
+
 TEST(Curves, GeometryThatCannotBeAnsweredIsRefused) {
   auto nanLine = std::make_unique<Line>();
   nanLine->end = {NAN, 0, 0};
