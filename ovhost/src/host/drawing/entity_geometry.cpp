@@ -63,8 +63,16 @@ bool circleOk(const OvGePoint3d& center, double radius) noexcept {
   return finite(center) && finite(radius) && radius > 0;
 }
 
+// The sine and the cosine of one angle in one call (they are the same numbers as sin and
+// cos give one by one); a curve's points take them at every point.
+void sineAndCosine(double angle, double& sine, double& cosine) noexcept {
+  ::sincos(angle, &sine, &cosine);
+}
+
 OvGePoint3d onCircle(const OvGePoint3d& c, double r, double angle) noexcept {
-  return {c.x + r * std::cos(angle), c.y + r * std::sin(angle), c.z};
+  double sine, cosine;
+  sineAndCosine(angle, sine, cosine);
+  return {c.x + r * cosine, c.y + r * sine, c.z};
 }
 
 bool arcOk(const Arc& a) noexcept {
@@ -114,7 +122,9 @@ bool ellipseFrame(const Ellipse& e, EllipseFrame& f) noexcept {
 }
 
 OvGePoint3d onEllipse(const EllipseFrame& f, double t) noexcept {
-  return f.center + (f.major * std::cos(t) + f.minor * std::sin(t));
+  double sine, cosine;
+  sineAndCosine(t, sine, cosine);
+  return f.center + (f.major * cosine + f.minor * sine);
 }
 
 // ---- polyline
