@@ -5,7 +5,12 @@
 // list), and scipy's BSpline evaluating the same number of points (the circle as a
 // rational quadratic spline), run by curve_points_scipy.py. Each figure is the ratio of
 // the times per point, ours over theirs (below 1 is faster), as min/median/max over rounds
-// in which the two alternate. Build optimised to get meaningful figures.
+// in which the three alternate. Build optimised to get meaningful figures.
+//
+// What a kept point costs at the least is printed too: the curve evaluations and the arc
+// cosines and sines that the halving makes for each point it keeps, and the time of those
+// arc cosines and sines alone (on the very values the halving gave them), beside scipy's
+// time for a whole point.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +25,7 @@
 #include "host_state.h"
 #include "ovhost/host.h"
 #include "ovwin/text.h"
+#include "paired.h"
 
 extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
 extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
@@ -30,15 +36,32 @@ constexpr int kRounds = 15;
 
 // The module's halving, written plainly: the middle's law-of-cosines deviation, the thirds'
 // distance from the chord, the floor of 1e-7 of the size, at most 64 halvings.
+// What the halving did: its curve evaluations, and the cosine of each arc cosine it took.
+struct Counts {
+  std::size_t evaluations = 0;
+  std::vector<double> cosines;
+  std::vector<double> sides;  // the e by which each sine is multiplied
+};
+
 struct Direct {
   const OvDbCurve& curve;
   double limit;
   std::vector<OvGePoint3d>& out;
+  Counts* counts = nullptr;
 
-  static double deviation(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b) {
+  double deviation(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b) const {
     const double e = a.distanceTo(m), f = a.distanceTo(b), g = m.distanceTo(b);
     if (f == 0) return e;
-    return e * std::sin(std::acos((f * f + e * e - g * g) / (2 * e * f)));
+    const double cosine = (f * f + e * e - g * g) / (2 * e * f);
+    if (counts) {
+      counts->cosines.push_back(cosine);
+      counts->sides.push_back(e);
+    }
+    return e * std::sin(std::acos(cosine));
+  }
+  OvStatus at(double param, OvGePoint3d& p) const {
+    if (counts) ++counts->evaluations;
+    return curve.curvePointAtParam(param, p);
   }
   static double offLine(const OvGePoint3d& a, const OvGePoint3d& b, double chord,
                         const OvGePoint3d& p) {
@@ -49,14 +72,13 @@ struct Direct {
   void run(double pa, const OvGePoint3d& a, double pb, const OvGePoint3d& b, int depth) {
     const double pm = (pa + pb) * 0.5;
     OvGePoint3d m;
-    if (depth < 64 && curve.curvePointAtParam(pm, m) == kOvOk) {
+    if (depth < 64 && at(pm, m) == kOvOk) {
       bool split = deviation(a, m, b) > limit;
       if (!split) {
         const double chord = a.distanceTo(b);
         for (const double pt : {pa + (pb - pa) / 3, pa + 2 * (pb - pa) / 3}) {
           OvGePoint3d p;
-          if (curve.curvePointAtParam(pt, p) == kOvOk &&
-              offLine(a, b, chord, p) > std::fmax(limit, 1e-9 * chord)) {
+          if (at(pt, p) == kOvOk && offLine(a, b, chord, p) > std::fmax(limit, 1e-9 * chord)) {
             split = true;
             break;
           }
@@ -71,7 +93,8 @@ struct Direct {
     }
   }
   // The whole curve, as VEXT-ENT-CURVEPOINTS makes it.
-  static std::vector<OvGePoint3d> points(const OvDbCurve& c, double tolerance) {
+  static std::vector<OvGePoint3d> points(const OvDbCurve& c, double tolerance,
+                                         Counts* counts = nullptr) {
     double a, b;
     OvGePoint3d s, e;
     c.curveStartParam(a);
@@ -88,7 +111,7 @@ struct Direct {
     }
     const double size = OvGePoint3d(lo[0], lo[1], lo[2]).distanceTo({hi[0], hi[1], hi[2]});
     std::vector<OvGePoint3d> out{s};
-    Direct{c, std::fmax(tolerance, 1e-7 * size), out}.run(a, s, b, e, 0);
+    Direct{c, std::fmax(tolerance, 1e-7 * size), out, counts}.run(a, s, b, e, 0);
     out.push_back(e);
     return out;
   }
@@ -101,10 +124,29 @@ double secondsOf(const std::function<void()>& call, int calls) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / calls;
 }
 
+// One figure: the ratio's min/median/max over the rounds.
 void report(const char* what, std::vector<double> ratios) {
   std::sort(ratios.begin(), ratios.end());
   std::printf("  %-44s %6.2f %6.2f %6.2f\n", what, ratios.front(), ratios[ratios.size() / 2],
               ratios.back());
+}
+
+// Seconds for the arc cosines and sines that the halving took, replayed on its own values.
+double transcendentalSeconds(const Counts& counts) {
+  double sum = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < counts.cosines.size(); ++i)
+    sum += counts.sides[i] * std::sin(std::acos(counts.cosines[i]));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  volatile double kept = sum;  // so that the loop is not left out
+  (void)kept;
+  return seconds;
+}
+
+double medianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 std::unique_ptr<ovhost::db::Spline> makeSpline() {
@@ -145,8 +187,8 @@ int main() {
   const char* names[2] = {"circle", "degree-3 spline, 100 control points"};
 
   std::printf("VEXT-ENT-CURVEPOINTS, tolerance 1e-6 of the curve's size\n");
-  std::vector<std::size_t> counts;
-  std::vector<std::vector<double>> ourSeconds(2);
+  bench::PeerProcess scipy({"/usr/bin/python3", OV_BENCH_DIR "/curve_points_scipy.py"});
+  const char* peerNames[2] = {"circle", "spline"};
   for (int c = 0; c < 2; ++c) {
     OvDbExtents box;
     curves[c]->getGeomExtents(box);
@@ -157,52 +199,44 @@ int main() {
     std::size_t n = 0;
     for (auto p = doc.interp().global(u"pts"); p.isCons(); p = p.cdr())
       ++n;
-    const std::size_t direct = Direct::points(*curves[c], tolerance).size();
-    if (direct != n) {
+    const std::size_t directCount = Direct::points(*curves[c], tolerance).size();
+    if (directCount != n) {
       std::fprintf(stderr, "%s: the module gives %zu points, the direct halving %zu\n", names[c], n,
-                   direct);
+                   directCount);
       return 1;
     }
-    counts.push_back(n);
+    Counts made;
+    Direct::points(*curves[c], tolerance, &made);
+    const double count = static_cast<double>(n);
     const int calls = std::max(1, static_cast<int>(400000 / n));
-    std::vector<double> ratios;
+    const std::string request = std::string(peerNames[c]) + " " + std::to_string(n);
+    // Per point, in rounds in which the three alternate.
+    std::vector<double> ours, direct, theirs, floors;
     for (int round = 0; round < kRounds; ++round) {
-      const double ours =
-          secondsOf([&] { host.eval(u"(progn (VEXT-ENT-CURVEPOINTS e tol) nil)"); }, calls);
-      const double theirs = secondsOf([&] { Direct::points(*curves[c], tolerance); }, calls);
-      ourSeconds[c].push_back(ours);
-      ratios.push_back(ours / theirs);
+      ours.push_back(
+          secondsOf([&] { host.eval(u"(progn (VEXT-ENT-CURVEPOINTS e tol) nil)"); }, calls) /
+          count);
+      direct.push_back(secondsOf([&] { Direct::points(*curves[c], tolerance); }, calls) / count);
+      theirs.push_back(scipy.ask(request) / count);
+      floors.push_back(transcendentalSeconds(made) / count);
     }
+    std::printf("%s: %zu points, %.3g points per second (median)\n", names[c], n,
+                1 / medianOf(ours));
     std::printf(
-        "%s: %zu points, %.3g points per second (median)\n", names[c], n, n / [&] {
-          auto s = ourSeconds[c];
-          std::sort(s.begin(), s.end());
-          return s[s.size() / 2];
-        }());
+        "  per kept point: %.2f curve evaluations, %.2f arc cosines and as many sines;\n"
+        "  ns a point (medians): ours %.0f, the C++ halving %.0f, scipy %.0f, the arc\n"
+        "  cosines and sines alone %.0f\n",
+        static_cast<double>(made.evaluations) / count,
+        static_cast<double>(made.cosines.size()) / count, medianOf(ours) * 1e9,
+        medianOf(direct) * 1e9, medianOf(theirs) * 1e9, medianOf(floors) * 1e9);
     std::printf("  %-44s %6s %6s %6s\n", "time per point, ours / theirs", "min", "median", "max");
-    report("vs the same halving in C++ without lists", ratios);
-  }
-
-  // scipy in the same run: the same numbers of points, timed over the same rounds.
-  const std::string command = "/usr/bin/python3 " OV_BENCH_DIR "/curve_points_scipy.py " +
-                              std::to_string(kRounds) + " " + std::to_string(counts[0]) + " " +
-                              std::to_string(counts[1]);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return 1;
-  for (int c = 0; c < 2; ++c) {
-    std::vector<double> ratios;
+    std::vector<double> vsDirect, vsScipy;
     for (int round = 0; round < kRounds; ++round) {
-      double seconds = 0;
-      if (std::fscanf(pipe, "%lf", &seconds) != 1 || !(seconds > 0)) {
-        std::fprintf(stderr, "no figures from curve_points_scipy.py\n");
-        pclose(pipe);
-        return 1;
-      }
-      ratios.push_back(ourSeconds[c][round] / seconds);
+      vsDirect.push_back(ours[round] / direct[round]);
+      vsScipy.push_back(ours[round] / theirs[round]);
     }
-    std::printf("%s:\n", names[c]);
-    report("vs scipy's BSpline on as many points", ratios);
+    report("vs the same halving in C++ without lists", vsDirect);
+    report("vs scipy's BSpline on as many points", vsScipy);
   }
-  pclose(pipe);
   return 0;
 }

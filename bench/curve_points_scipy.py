@@ -1,17 +1,17 @@
 #!/usr/bin/python3
-"""scipy's side of bench/curve_points.cpp: the seconds that BSpline takes to evaluate N
-points of the circle (as a rational quadratic spline) and of the degree-3 spline of 100
-control points, weights through homogeneous coordinates, one line per round and curve.
+"""scipy's side of bench/curve_points.cpp: reads requests "CURVE N" on standard input
+(CURVE is circle, the circle as a rational quadratic spline, or spline, the degree-3 spline
+of 100 control points) and answers each with the seconds that BSpline takes to evaluate N
+points of it, weights through homogeneous coordinates, so that its rounds alternate with
+the C++ side's.
 
-usage: curve_points_scipy.py ROUNDS N_CIRCLE N_SPLINE
+usage: curve_points_scipy.py   (run with /usr/bin/python3, which has python3-scipy)
 """
 import sys
 import time
 
 import numpy as np
 from scipy.interpolate import BSpline
-
-rounds, n_circle, n_spline = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
 
 # The unit circle: nine control points, corners weighted 1/sqrt(2).
 w = np.sqrt(0.5)
@@ -45,6 +45,7 @@ def seconds(curve, n):
     return (time.perf_counter() - begin) / calls
 
 
-for curve, n in ((circle, n_circle), (spline, n_spline)):
-    for _ in range(rounds):
-        print(seconds(curve, n))
+curves = {"circle": circle, "spline": spline}
+for line in sys.stdin:
+    name, n = line.split()
+    print(seconds(curves[name], int(n)), flush=True)
