@@ -274,17 +274,18 @@ void bindHelpKey() {
     ::rl_bind_keyseq(f1, helpKey);
 }
 
-// One line of standard input with a prompt: readline on a terminal; otherwise a plain read,
-// and since nothing then shows the prompt or what was read, the host echoes both, so that the
-// output reads as the session would. Quiet leaves that echo out, never what the forms print.
-bool readLine(const char* promptText, std::string& line, bool history, bool echo) {
+// One line of standard input at the host's prompt: readline on a terminal, with history;
+// otherwise a plain read, and since nothing then shows the prompt or what was read, the host
+// echoes both, so that the output reads as the session would. Quiet leaves that echo out,
+// never what the forms print. (What a command asks goes through the desktop's input.)
+bool readLine(const char* promptText, std::string& line, bool echo) {
   if (::isatty(STDIN_FILENO)) {
     bindHelpKey();
     char* got = ::readline(echo ? promptText : "");
     if (!got) return false;
     line = got;
     std::free(got);
-    if (history && !trim(line).empty()) ::add_history(line.c_str());
+    if (!trim(line).empty()) ::add_history(line.c_str());
     return true;
   }
   if (echo) std::fputs(promptText, stdout);
@@ -300,7 +301,7 @@ void prompt(ovhost::Host& host, bool echo) {
   for (;;) {
     std::string line;
     std::fflush(stdout);
-    if (!readLine(pending.empty() ? "Command: " : "(_> ", line, true, echo)) break;
+    if (!readLine(pending.empty() ? "Command: " : "(_> ", line, echo)) break;
     pending += line;
     pending += '\n';
     if (!complete(pending)) continue;
@@ -358,15 +359,6 @@ int main(int argc, char** argv) {
   // prompt's echo.
   ovhost::Host host;
   std::u16string why;
-  // A command that asks the user reads the next line of standard input.
-  host.setUserInput([&options](std::u16string_view text, std::u16string& answer) {
-    std::fflush(stdout);
-    std::string line;
-    const std::string promptText = ovwin::toUtf8(text);
-    if (!readLine(promptText.c_str(), line, false, !options.quiet)) return false;
-    answer = ovwin::fromUtf8(trim(line));
-    return true;
-  });
   host.prepareProfiles();
   if (!options.profile.empty() && !host.setProfile(ovwin::fromUtf8(options.profile), &why)) {
     std::fprintf(stderr, "ovhost: cannot use the profile %s: %s\n", options.profile.c_str(),

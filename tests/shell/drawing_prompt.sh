@@ -1,5 +1,6 @@
 # Drawings at the host's prompt and on its command line: commands typed as words read their
-# inputs from the rest of the line and the following lines, --open and --profile.
+# first input from the rest of the line and the others from the host's input (here the
+# scripted driver's answers), --open and --profile.
 set -eu
 bin="$1"
 dir="$OVTEST_TMP/prompt"
@@ -19,15 +20,29 @@ out=$(printf '(entmake (quote ((0 . "POINT") (10 1 2))))\nSAVEAS %s/a.pln\nSAVE\
 [ -f "$dir/a.pln" ] || fail "SAVEAS at the prompt: $out"
 [ -f "$dir/a.bak" ] || fail "SAVE at the prompt keeps a backup: $out"
 
-# SAVE of a drawing without a file asks for its name on the next line.
-out=$(printf 'SAVE\n%s/b\n(getvar "DRAWINGNAME")\n' "$dir" | ovhost)
-holds "SAVE asks" "$out" "Save drawing as <Untitled1.pln>: "
+# SAVE of a drawing without a file asks for its name at the host's input, as every prompt
+# of a command does: here the scripted driver's answers (a file of answers). F1 there goes
+# to the host first and opens its help on SAVE; the typed name then answers.
+printf 'key F1\ntype %s/b\n' "$dir" > "$dir/answers-b.txt"
+out=$(printf 'SAVE\n(getvar "DRAWINGNAME")\n(mapcar (quote cadr) (ovhost:desktop-shown))\n' |
+  ovhost --answers "$dir/answers-b.txt")
+holds "SAVE asks" "$out" '"Save drawing as <Untitled1.pln>: ")'
+holds "F1 at the prompt opens the help on SAVE" "$out" '("SAVE" "F1" '
 holds "the document takes the name" "$out" '"b.pln"'
 [ -f "$dir/b.pln" ] || fail "SAVE saved under the typed name"
 
-# No answer at all: the command is cancelled and nothing is written.
-out=$(printf 'SAVEAS\n' | ovhost)
+# CLOSE of a changed drawing asks Yes or No there too: a keyword answers, a pick is no text.
+printf 'pick 1,2\nkeyword No\n' > "$dir/answers-close.txt"
+out=$(printf 'NEW\n(entmake (quote ((0 . "POINT") (10 1 2))))\nCLOSE\n(ovhost:doc-list)\n' |
+  ovhost --answers "$dir/answers-close.txt")
+holds "a pick is refused" "$out" "A text is needed."
+holds "No closes the changed drawing" "$out" '("Untitled1.pln")'
+
+# No answer at all: the command is cancelled and nothing is written; a line of standard
+# input is the host's prompt's, never a command's answer.
+out=$(printf 'SAVEAS\n%s/never\n' "$dir" | ovhost)
 holds "cancelled" "$out" "*Cancel*"
+[ ! -f "$dir/never.pln" ] || fail "a line of standard input answered SAVEAS"
 
 # A LISP command run as a word is named in CMDNAMES while it runs, and in CMDNAMES only.
 out=$(printf '(defun c:showme () (princ (strcat "[" (getvar "CMDNAMES") "|" (getvar "CPROFILE") "]")) (princ))\nshowme\n(getvar "CMDNAMES")\n' | ovhost)

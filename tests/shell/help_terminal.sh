@@ -2,7 +2,8 @@
 # it: ovhost gives its prompt in tmux, the test types a help trap and LINE, presses F1 in the
 # middle of typing the next point, and the pager ($PAGER, here a script that shows what it
 # was given) opens the help file at the topic's line; LINE then goes on with what was typed.
-# F1 at the prompt itself shows the host's own help. Every wait is for the screen, bounded.
+# F1 at the prompt itself shows the host's own help, and F1 at SAVEAS's question for a name
+# the help on SAVEAS. Every wait is for the screen, bounded.
 set -eu
 bin="$1"
 dir="$OVTEST_TMP"
@@ -48,6 +49,15 @@ tm send-keys -t help Enter
 wait_count "Command:" 4
 tm send-keys -t help "(list (cdr (assoc 10 (entget (entlast)))) (cdr (assoc 11 (entget (entlast)))))" Enter
 wait_for "((0.0 0.0 0.0) (4.0 3.0 0.0))"
+# SAVEAS asks for its name at the same input: F1 there shows the host's help on SAVEAS.
+tm send-keys -t help "SAVEAS" Enter
+wait_for "Save drawing as <Untitled1.pln>:"
+tm send-keys -t help F1
+wait_for "SAVEAS asks for a name"
+tm send-keys -t help "$dir/typed" Enter
+tm send-keys -t help '(getvar "DRAWINGNAME")' Enter
+wait_for '"typed.pln"'
+[ -f "$dir/typed.pln" ] || fail "SAVEAS at the terminal did not save"
 tm send-keys -t help C-d
 wait_for "EXIT=0"
 echo "help terminal: all checks passed"

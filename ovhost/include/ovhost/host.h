@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,9 +71,6 @@ class Host {
   DocumentId openDrawing(std::u16string_view path, std::u16string* error = nullptr);
   // Saves a document's drawing to its file, or under a new name (which it then takes).
   bool saveDocument(DocumentId id, std::u16string_view path = u"", std::u16string* error = nullptr);
-  // Where commands read what the user types once their pending arguments are used up; by
-  // default there is no user and such a command is cancelled.
-  void setUserInput(std::function<bool(std::u16string_view prompt, std::u16string& line)> input);
   // A line typed at the host's prompt: a form (or !symbol) is evaluated, a word runs the host
   // command or the LISP command C:<word> of that name (the rest of the line is its first
   // input). The value is empty for a command.

@@ -1,12 +1,13 @@
 // The host's command loop: the commands NEW, OPEN, SAVE, SAVEAS and CLOSE, the LISP
 // function `command` that runs them, and the line typed at the prompt. A command reads its
-// inputs from the pending arguments of `command` first and then from the user, so a script
-// can answer every prompt and a user at the prompt is asked; CMDNAMES names the commands
-// running, joined with an apostrophe.
+// inputs from the pending arguments of `command` first and then from the user through the
+// host's input, so a script can answer every prompt and a user at the prompt is asked;
+// CMDNAMES names the commands running, joined with an apostrophe.
 #include <deque>
 
 #include "commands/drawing_commands.h"
 #include "host_state.h"
+#include "input/prompting.h"
 #include "ovhost/host.h"
 #include "ovwin/text.h"
 #include "svg/svg_writer.h"
@@ -104,7 +105,9 @@ bool cmdClose(HostState& h, CommandInput& in) {
   if (!doc) return false;
   if (doc->modified()) {
     std::u16string answer;
-    if (!in.next(u"Save changes to " + doc->name() + u"? [Yes/No] <Yes>: ", answer)) return false;
+    if (!in.next(u"Save changes to " + doc->name() + u"? [Yes/No] <Yes>: ", answer,
+                 {u"Yes", u"No"}))
+      return false;
     if (answer.empty() || ovwin::equalNoCase(answer, u"Y") || ovwin::equalNoCase(answer, u"YES")) {
       if (!cmdSave(h, in)) return false;
     } else if (!ovwin::equalNoCase(answer, u"N") && !ovwin::equalNoCase(answer, u"NO")) {
@@ -220,7 +223,39 @@ lisp::Value command(lisp::Interp& interp, std::span<const lisp::Value> args, voi
 
 }  // namespace
 
-bool CommandInput::next(std::u16string_view prompt, std::u16string& text) {
+namespace {
+
+// A text from the user at a command's prompt, through the host's input (the desktop
+// driver, as for every other prompt, so that its keys reach the message filters first): a
+// text typed, Enter as the empty text, a keyword that the prompt offers; false for a
+// cancel. A pick is no text, so it is refused and the prompt waits on.
+bool askText(HostState& h, std::u16string_view prompt, const std::vector<std::u16string>& keywords,
+             std::u16string& text) {
+  input::InitGet initget;
+  initget.flags = input::kArbitrary;
+  initget.keywords = keywords;
+  const input::Answer a =
+      input::ask(h, initget, std::u16string(prompt), [](const input::Event& e) -> input::Decision {
+        if (e.kind == input::Event::Kind::Pick) return {std::nullopt, u"A text is needed."};
+        return {};  // a cursor move: the prompt waits on; a text: taken as it is
+      });
+  switch (a.kind) {
+    case input::Answer::Kind::Text:
+    case input::Answer::Kind::Keyword:
+      text = a.text;
+      return true;
+    case input::Answer::Kind::None:
+      text.clear();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool CommandInput::next(std::u16string_view prompt, std::u16string& text,
+                        const std::vector<std::u16string>& keywords) {
   for (;;) {
     bool given = false;
     if (pending_ && !pending_->empty()) {
@@ -229,7 +264,7 @@ bool CommandInput::next(std::u16string_view prompt, std::u16string& text) {
       // PAUSE leaves this input to the user.
       given = text != kPause;
     }
-    if (!given && !(host_.userInput && host_.userInput(prompt, text))) {
+    if (!given && !askText(host_, prompt, keywords, text)) {
       cancel();
       return false;
     }

@@ -296,10 +296,6 @@ bool Host::saveDocument(DocumentId id, std::u16string_view path, std::u16string*
   return ok;
 }
 
-void Host::setUserInput(UserInput input) {
-  state_->userInput = std::move(input);
-}
-
 bool Host::activateDocument(DocumentId id) {
   Document* doc = state_->find(id);
   if (!doc) return false;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,9 +24,6 @@ namespace ovhost {
 
 struct HostState;
 class Document;
-
-// Asks the user for a line of input with a prompt; false when none can be had.
-using UserInput = std::function<bool(std::u16string_view prompt, std::u16string& line)>;
 
 struct LoadedModule {
   std::u16string name;
@@ -216,8 +212,6 @@ struct HostState {
   bool reactorsOutOfMemory = false;
   // The commands running, outermost first: CMDNAMES joins them with an apostrophe.
   std::vector<std::u16string> commands;
-  // Where a command's input comes from once the pending arguments of `command` are used up.
-  UserInput userInput;
   // The window-message filters that modules registered, in the order they came
   // (message_filters.cpp).
   struct MessageFilter {
@@ -323,9 +317,11 @@ class CommandInput {
   CommandInput(HostState& host, std::deque<std::u16string>* pending)
       : host_(host), pending_(pending) {}
   // The next input, an empty text for Enter; false when there is none (the command is
-  // cancelled). A pending PAUSE asks the user; an input such as 'ZOOM runs that
-  // transparent command first, and the prompt is asked again.
-  bool next(std::u16string_view prompt, std::u16string& text);
+  // cancelled). A pending PAUSE asks the user, through the host's input; the keywords are
+  // what the prompt offers the user. An input such as 'ZOOM runs that transparent command
+  // first, and the prompt is asked again.
+  bool next(std::u16string_view prompt, std::u16string& text,
+            const std::vector<std::u16string>& keywords = {});
   // The pending arguments of `command` that are left; null at the prompt.
   std::deque<std::u16string>* pending() const noexcept { return pending_; }
   // The user cancelled the command (or no input could be had): "*Cancel*" is said once.

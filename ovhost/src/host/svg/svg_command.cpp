@@ -37,7 +37,7 @@ bool svgOutCommand(HostState& h, CommandInput& in) {
   if (!in.next(u"SVG file <" + fallback + u">: ", name)) return false;
   if (name.empty()) name = fallback;
   std::u16string which;
-  if (!in.next(u"Entities [All/Previous] <All>: ", which)) return false;
+  if (!in.next(u"Entities [All/Previous] <All>: ", which, {u"All", u"Previous"})) return false;
   const std::vector<OvDbObjectId>* only = nullptr;
   const auto keyword = input::matchKeyword({u"All", u"Previous"}, which);
   if (!which.empty() && !keyword) {
