@@ -35,6 +35,10 @@ constexpr const char* kSchema =
     "PRAGMA user_version = 1;";
 
 constexpr const char* kQueries[] = {
+    "BEGIN",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
     "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2",
     "SELECT 1 FROM keys WHERE id = ?1",
     "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)",
@@ -175,18 +179,36 @@ sqlite3_stmt* HiveStore::statement(Query q) {
   return statements_[q];
 }
 
+int HiveStore::run(Query q) {
+  sqlite3_stmt* s = statement(q);
+  if (!s) return sqlite3_errcode(db_);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+LSTATUS HiveStore::beginRead() {
+  // Inside a transaction already (a change in progress): its snapshot serves.
+  if (!sqlite3_get_autocommit(db_)) return ERROR_SUCCESS;
+  return statusFromSqlite(run(kBegin));
+}
+
+void HiveStore::endRead() noexcept {
+  if (!sqlite3_get_autocommit(db_)) run(kCommit);
+}
+
 LSTATUS HiveStore::begin() {
-  return statusFromSqlite(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  return statusFromSqlite(run(kBeginImmediate));
 }
 
 LSTATUS HiveStore::commit() {
-  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  const int rc = run(kCommit);
   if (rc != SQLITE_OK) rollback();
   return statusFromSqlite(rc);
 }
 
 void HiveStore::rollback() noexcept {
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) run(kRollback);
 }
 
 LSTATUS HiveStore::keyExists(KeyId id, bool& exists) {
@@ -210,9 +232,12 @@ LSTATUS HiveStore::findChild(KeyId parent, std::u16string_view name, KeyId& chil
 }
 
 LSTATUS HiveStore::walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id) {
-  bool exists = false;
-  if (LSTATUS st = keyExists(from, exists); st != ERROR_SUCCESS) return st;
-  if (!exists) return ERROR_KEY_DELETED;
+  // The root row is never deleted; any other starting key may have been since it was opened.
+  if (from != kHiveRoot) {
+    bool exists = false;
+    if (LSTATUS st = keyExists(from, exists); st != ERROR_SUCCESS) return st;
+    if (!exists) return ERROR_KEY_DELETED;
+  }
   KeyId current = from;
   for (const std::u16string& part : parts) {
     bool found = false;
@@ -224,43 +249,49 @@ LSTATUS HiveStore::walk(KeyId from, const std::vector<std::u16string>& parts, Ke
 }
 
 LSTATUS HiveStore::findKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id) {
-  return walk(from, parts, id);
+  if (LSTATUS st = beginRead(); st != ERROR_SUCCESS) return st;
+  const LSTATUS st = walk(from, parts, id);
+  endRead();
+  return st;
+}
+
+LSTATUS HiveStore::walkCreating(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
+                                bool& created) {
+  created = false;
+  if (from != kHiveRoot) {
+    bool exists = false;
+    if (LSTATUS st = keyExists(from, exists); st != ERROR_SUCCESS || !exists) {
+      return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
+    }
+  }
+  KeyId current = from;
+  for (const std::u16string& part : parts) {
+    bool found = false;
+    if (LSTATUS st = findChild(current, part, current, found); st != ERROR_SUCCESS) return st;
+    if (found) continue;
+    StatementUse q(statement(kInsertKey));
+    if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+    sqlite3_bind_int64(q.get(), 1, current);
+    bindText(q.get(), 2, part);
+    bindFolded(q.get(), 3, foldName(part));
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+    current = sqlite3_last_insert_rowid(db_);
+    created = true;
+  }
+  id = current;
+  return ERROR_SUCCESS;
 }
 
 LSTATUS HiveStore::createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
                              bool& created) {
   created = false;
   // Most creations open a key that is already there; that needs no write lock.
-  LSTATUS st = walk(from, parts, id);
+  LSTATUS st = findKey(from, parts, id);
   if (st != ERROR_FILE_NOT_FOUND) return st;
   if ((st = begin()) != ERROR_SUCCESS) return st;
-  bool exists = false;
-  if ((st = keyExists(from, exists)) != ERROR_SUCCESS || !exists) {
-    rollback();
-    return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
-  }
   KeyId current = from;
-  for (const std::u16string& part : parts) {
-    bool found = false;
-    if ((st = findChild(current, part, current, found)) != ERROR_SUCCESS) break;
-    if (found) continue;
-    StatementUse q(statement(kInsertKey));
-    if (!q.get()) {
-      st = statusFromSqlite(sqlite3_errcode(db_));
-      break;
-    }
-    sqlite3_bind_int64(q.get(), 1, current);
-    bindText(q.get(), 2, part);
-    bindFolded(q.get(), 3, foldName(part));
-    const int rc = sqlite3_step(q.get());
-    if (rc != SQLITE_DONE) {
-      st = statusFromSqlite(rc);
-      break;
-    }
-    current = sqlite3_last_insert_rowid(db_);
-    created = true;
-  }
-  if (st != ERROR_SUCCESS) {
+  if ((st = walkCreating(from, parts, current, created)) != ERROR_SUCCESS) {
     rollback();
     created = false;
     return st;
@@ -273,7 +304,7 @@ LSTATUS HiveStore::createKey(KeyId from, const std::vector<std::u16string>& part
   return ERROR_SUCCESS;
 }
 
-LSTATUS HiveStore::readValue(KeyId key, std::u16string_view name, StoredValue& value) {
+LSTATUS HiveStore::readValueOf(KeyId key, std::u16string_view name, StoredValue& value) {
   StatementUse q(statement(kReadValue));
   if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
   sqlite3_bind_int64(q.get(), 1, key);
@@ -292,6 +323,18 @@ LSTATUS HiveStore::readValue(KeyId key, std::u16string_view name, StoredValue& v
   return exists ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
 }
 
+LSTATUS HiveStore::readValue(KeyId from, const std::vector<std::u16string>& parts,
+                             std::u16string_view name, StoredValue& value) {
+  if (LSTATUS st = beginRead(); st != ERROR_SUCCESS) return st;
+  KeyId key = from;
+  // The key a handle was opened on is checked by the read itself: a missing value of a
+  // deleted key answers ERROR_KEY_DELETED.
+  LSTATUS st = parts.empty() ? ERROR_SUCCESS : walk(from, parts, key);
+  if (st == ERROR_SUCCESS) st = readValueOf(key, name, value);
+  endRead();
+  return st;
+}
+
 template <class Change>
 LSTATUS HiveStore::changeKey(KeyId key, Change&& change) {
   LSTATUS st = begin();
@@ -308,22 +351,44 @@ LSTATUS HiveStore::changeKey(KeyId key, Change&& change) {
   return commit();
 }
 
-LSTATUS HiveStore::writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+LSTATUS HiveStore::upsertValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+                               std::size_t size) {
+  StatementUse q(statement(kWriteValue));
+  if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+  static const BYTE kEmpty = 0;
+  sqlite3_bind_int64(q.get(), 1, key);
+  bindText(q.get(), 2, name);
+  bindFolded(q.get(), 3, foldName(name));
+  sqlite3_bind_int64(q.get(), 4, type);
+  sqlite3_bind_blob(q.get(), 5, size ? data : &kEmpty, static_cast<int>(size), SQLITE_TRANSIENT);
+  return statusFromSqlite(sqlite3_step(q.get()));
+}
+
+LSTATUS HiveStore::writeValue(KeyId from, const std::vector<std::u16string>& parts, bool create,
+                              std::u16string_view name, DWORD type, const BYTE* data,
                               std::size_t size) {
   if (size > static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))) {
     return ERROR_INVALID_PARAMETER;
   }
-  return changeKey(key, [&]() -> LSTATUS {
-    StatementUse q(statement(kWriteValue));
-    if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
-    static const BYTE kEmpty = 0;
-    sqlite3_bind_int64(q.get(), 1, key);
-    bindText(q.get(), 2, name);
-    bindFolded(q.get(), 3, foldName(name));
-    sqlite3_bind_int64(q.get(), 4, type);
-    sqlite3_bind_blob(q.get(), 5, size ? data : &kEmpty, static_cast<int>(size), SQLITE_TRANSIENT);
-    return statusFromSqlite(sqlite3_step(q.get()));
-  });
+  LSTATUS st = begin();
+  if (st != ERROR_SUCCESS) return st;
+  KeyId key = from;
+  bool created = false;
+  if (create) {
+    st = walkCreating(from, parts, key, created);
+  } else if (from == kHiveRoot || !parts.empty()) {
+    st = walk(from, parts, key);
+  } else {
+    bool exists = false;
+    st = keyExists(from, exists);
+    if (st == ERROR_SUCCESS && !exists) st = ERROR_KEY_DELETED;
+  }
+  if (st == ERROR_SUCCESS) st = upsertValue(key, name, type, data, size);
+  if (st != ERROR_SUCCESS) {
+    rollback();
+    return st;
+  }
+  return commit();
 }
 
 LSTATUS HiveStore::deleteValue(KeyId key, std::u16string_view name) {

@@ -48,15 +48,23 @@ class HiveStore {
   LSTATUS findKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
   // The same, creating what is missing in one transaction.
   LSTATUS createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id, bool& created);
-  LSTATUS readValue(KeyId key, std::u16string_view name, StoredValue& value);
-  LSTATUS writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
-                     std::size_t size);
+  // A value of the key at parts below from (none: from itself), found in one read.
+  LSTATUS readValue(KeyId from, const std::vector<std::u16string>& parts, std::u16string_view name,
+                    StoredValue& value);
+  // Stores a value in the key at parts below from, in one transaction; with create, the key
+  // and its missing parents are made first.
+  LSTATUS writeValue(KeyId from, const std::vector<std::u16string>& parts, bool create,
+                     std::u16string_view name, DWORD type, const BYTE* data, std::size_t size);
   LSTATUS deleteValue(KeyId key, std::u16string_view name);
   // Deletes the key at parts below from, with its values; refused when it has subkeys.
   LSTATUS deleteKey(KeyId from, const std::vector<std::u16string>& parts);
 
  private:
   enum Query : int {
+    kBegin,
+    kBeginImmediate,
+    kCommit,
+    kRollback,
     kFindChild,
     kKeyExists,
     kInsertKey,
@@ -74,6 +82,18 @@ class HiveStore {
   LSTATUS keyExists(KeyId id, bool& exists);
   LSTATUS findChild(KeyId parent, std::u16string_view name, KeyId& child, bool& found);
   LSTATUS walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
+  // walk, making the missing keys; inside a write transaction.
+  LSTATUS walkCreating(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
+                       bool& created);
+  LSTATUS readValueOf(KeyId key, std::u16string_view name, StoredValue& value);
+  LSTATUS upsertValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+                      std::size_t size);
+  // Runs a prepared statement that answers no rows (BEGIN, COMMIT, ...).
+  int run(Query q);
+  // A read transaction, so that the statements of one call share one snapshot and take the
+  // database's locks once; false with the status when it cannot begin.
+  LSTATUS beginRead();
+  void endRead() noexcept;
   LSTATUS begin();
   // One transaction on an existing key: change runs inside it and answers a status; the
   // transaction commits on success and is rolled back otherwise (ERROR_KEY_DELETED when the
