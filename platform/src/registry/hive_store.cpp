@@ -1,7 +1,9 @@
 // The hive database: schema, prepared statements and the transactions of each change.
 #include "hive_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -144,10 +146,8 @@ LSTATUS HiveStore::open(const std::string& path, std::shared_ptr<HiveStore>& sto
       std::this_thread::sleep_for(std::chrono::milliseconds(1 + (attempt % 20)));
     }
     if (rc != SQLITE_OK) return statusFromSqlite(rc);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return winErrorFromErrno(errno);
-    s->device_ = st.st_dev;
-    s->inode_ = st.st_ino;
+    s->watch_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (s->watch_ < 0) return winErrorFromErrno(errno);
     store = std::move(s);
     return ERROR_SUCCESS;
   });
@@ -170,6 +170,12 @@ HiveStore::~HiveStore() {
     if (s) sqlite3_finalize(s);
   }
   if (db_) sqlite3_close(db_);
+  if (watch_ >= 0) ::close(watch_);
+}
+
+bool HiveStore::stillNamed() const noexcept {
+  struct stat st {};
+  return watch_ >= 0 && ::fstat(watch_, &st) == 0 && st.st_nlink > 0;
 }
 
 sqlite3_stmt* HiveStore::statement(Query q) {
@@ -323,13 +329,70 @@ LSTATUS HiveStore::readValueOf(KeyId key, std::u16string_view name, StoredValue&
   return exists ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
 }
 
+unsigned HiveStore::dataVersion() noexcept {
+  unsigned version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
+    // Without a version nothing walked can be trusted later.
+    paths_.clear();
+    return pathsVersion_ + 1;
+  }
+  return version;
+}
+
+std::u16string HiveStore::pathKey(KeyId from, const std::vector<std::u16string>& parts) const {
+  std::u16string key;
+  for (int shift = 0; shift < 64; shift += 16)
+    key.push_back(static_cast<char16_t>(static_cast<std::uint64_t>(from) >> shift));
+  for (const std::u16string& part : parts) {
+    for (char16_t c : part)
+      key.push_back(upperUnit(c));
+    key.push_back(u'\\');
+  }
+  return key;
+}
+
+const KeyId* HiveStore::knownPath(const std::u16string& key) const noexcept {
+  const auto it = paths_.find(key);
+  return it == paths_.end() ? nullptr : &it->second;
+}
+
+void HiveStore::rememberPath(std::u16string key, KeyId id, unsigned version) {
+  if (version != pathsVersion_ || paths_.size() >= 256) {
+    paths_.clear();
+    pathsVersion_ = version;
+  }
+  paths_[std::move(key)] = id;
+}
+
 LSTATUS HiveStore::readValue(KeyId from, const std::vector<std::u16string>& parts,
                              std::u16string_view name, StoredValue& value) {
+  std::u16string path;
+  if (!parts.empty() && sqlite3_get_autocommit(db_)) {
+    path = pathKey(from, parts);
+    if (const KeyId* known = knownPath(path)) {
+      // A key walked before: the read alone, trusted only when the data version at its
+      // snapshot is the one the walk saw, so that no change came in between.
+      StatementUse q(statement(kReadValue));
+      if (q.get()) {
+        sqlite3_bind_int64(q.get(), 1, *known);
+        bindFolded(q.get(), 2, foldName(name));
+        if (sqlite3_step(q.get()) == SQLITE_ROW && dataVersion() == pathsVersion_) {
+          value.type = static_cast<DWORD>(sqlite3_column_int64(q.get(), 0));
+          const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(q.get(), 1));
+          const int size = sqlite3_column_bytes(q.get(), 1);
+          value.data.assign(bytes, bytes + (bytes ? size : 0));
+          return ERROR_SUCCESS;
+        }
+      }
+      // Anything else is read again with the walk.
+    }
+  }
   if (LSTATUS st = beginRead(); st != ERROR_SUCCESS) return st;
   KeyId key = from;
   // The key a handle was opened on is checked by the read itself: a missing value of a
   // deleted key answers ERROR_KEY_DELETED.
   LSTATUS st = parts.empty() ? ERROR_SUCCESS : walk(from, parts, key);
+  if (st == ERROR_SUCCESS && !path.empty()) rememberPath(std::move(path), key, dataVersion());
   if (st == ERROR_SUCCESS) st = readValueOf(key, name, value);
   endRead();
   return st;
@@ -372,9 +435,20 @@ LSTATUS HiveStore::writeValue(KeyId from, const std::vector<std::u16string>& par
   }
   LSTATUS st = begin();
   if (st != ERROR_SUCCESS) return st;
+  // Under the write lock the snapshot is the newest: a key walked at this data version is
+  // there as it was found.
+  const unsigned version = dataVersion();
   KeyId key = from;
-  bool created = false;
-  if (create) {
+  std::u16string path;
+  const KeyId* known = nullptr;
+  if (!parts.empty()) {
+    path = pathKey(from, parts);
+    if (version == pathsVersion_) known = knownPath(path);
+  }
+  if (known) {
+    key = *known;
+  } else if (create) {
+    bool created = false;
     st = walkCreating(from, parts, key, created);
   } else if (from == kHiveRoot || !parts.empty()) {
     st = walk(from, parts, key);
@@ -386,9 +460,17 @@ LSTATUS HiveStore::writeValue(KeyId from, const std::vector<std::u16string>& par
   if (st == ERROR_SUCCESS) st = upsertValue(key, name, type, data, size);
   if (st != ERROR_SUCCESS) {
     rollback();
+    paths_.clear();
     return st;
   }
-  return commit();
+  if ((st = commit()) != ERROR_SUCCESS) {
+    paths_.clear();
+    return st;
+  }
+  // The version after this one change, which the write lock kept from any other.
+  if (!path.empty()) rememberPath(std::move(path), key, version);
+  if (pathsVersion_ == version) pathsVersion_ = dataVersion();
+  return ERROR_SUCCESS;
 }
 
 LSTATUS HiveStore::deleteValue(KeyId key, std::u16string_view name) {

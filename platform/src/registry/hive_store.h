@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ovwin/types.h"
@@ -35,10 +36,9 @@ class HiveStore {
   HiveStore& operator=(const HiveStore&) = delete;
 
   const std::string& path() const noexcept { return path_; }
-  // The file this connection has open, to notice when the configured file is another one.
-  bool sameFile(dev_t device, ino_t inode) const noexcept {
-    return device == device_ && inode == inode_;
-  }
+  // Whether the file this connection has open still has a name: a hive deleted or replaced
+  // (another file renamed over it) has none, and its path then names another file or none.
+  bool stillNamed() const noexcept;
   std::mutex& mutex() noexcept { return mutex_; }
 
   // The calls below expect the caller to hold mutex(). Each answers a registry status.
@@ -105,10 +105,22 @@ class HiveStore {
   LSTATUS commit();
   void rollback() noexcept;
 
+  // The data version of the database as this connection last saw it: it changes with every
+  // change to the file, by any connection.
+  unsigned dataVersion() noexcept;
+  // Key paths walked before, valid while the data version is the one they were found at
+  // (key ids are never reused, so no other change can make one wrong).
+  std::u16string pathKey(KeyId from, const std::vector<std::u16string>& parts) const;
+  const KeyId* knownPath(const std::u16string& key) const noexcept;
+  void rememberPath(std::u16string key, KeyId id, unsigned version);
+
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::u16string, KeyId> paths_;
+  unsigned pathsVersion_ = 0;
   std::string path_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  // The database file, open for its status only. It is closed after the connection: closing
+  // any descriptor of a file drops the process's locks on it.
+  int watch_ = -1;
   std::mutex mutex_;
   sqlite3_stmt* statements_[kQueryCount] = {};
 };
