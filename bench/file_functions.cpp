@@ -4,8 +4,10 @@
 //   - VEXT-FILE-DIR "*.txt" without a mask through a tree of 100 000 files in 5 000 folders
 //     (75 000 of them .txt), and through 1 000 000 files in 50 000 folders, against
 //     find DIR -name '*.txt';
-//   - VEXT-FILE-DIR "*.txt" with the mask 128 (files with no other attribute) through the
-//     100 000 files, against find DIR -name '*.txt' -printf '%m %p\n';
+//   - VEXT-FILE-DIR "*.txt" with the mask 128 (files with no other attribute: every bit is
+//     read) through the 100 000 files, and with the mask 1 (read-only: the permissions alone
+//     are read) through the same tree with its .txt files read-only, against
+//     find DIR -name '*.txt' -printf '%m %p\n';
 //   - the peak memory of ovhost while it lists the 750 000 names of the large tree;
 //   - VEXT-FILE-REMOVE "*.tmp" of 10 000 files in a folder that also holds 1 000 others,
 //     against sh -c 'rm DIR/*.tmp' (the shell expands the pattern, as at a prompt).
@@ -30,8 +32,8 @@
 
 namespace {
 
-void touch(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+void touch(const std::string& path, mode_t mode = 0644) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) {
     std::perror(path.c_str());
     std::exit(1);
@@ -46,14 +48,15 @@ void makeFolder(const std::string& path) {
   }
 }
 
-// groups folders of 99 folders each, 20 files in every folder, 15 of them .txt.
-void makeTree(const std::string& root, int groups) {
+// groups folders of 99 folders each, 20 files in every folder, 15 of them .txt, made with
+// the mode given.
+void makeTree(const std::string& root, int groups, mode_t textMode = 0644) {
   makeFolder(root);
   char name[64];
   auto fill = [&](const std::string& folder) {
     for (int k = 0; k < 20; ++k) {
       std::snprintf(name, sizeof name, k < 15 ? "/item%02d.txt" : "/item%02d.dat", k);
-      touch(folder + name);
+      touch(folder + name, k < 15 ? textMode : 0644);
     }
   };
   for (int i = 0; i < groups; ++i) {
@@ -188,6 +191,10 @@ int main(int argc, char** argv) {
                 {"find", small, "-name", "*.txt"}, 75000, rounds, nullptr);
   bench.listing("DIR *.txt, mask 128, 100 000 files", "find -printf '%m %p'", small, 128,
                 {"find", small, "-name", "*.txt", "-printf", "%m %p\n"}, 75000, rounds, nullptr);
+  const std::string readOnly = work + "/tree100k-read-only";
+  makeTree(readOnly, 50, 0444);
+  bench.listing("DIR *.txt, mask 1, 100 000 files", "find -printf '%m %p'", readOnly, 1,
+                {"find", readOnly, "-name", "*.txt", "-printf", "%m %p\n"}, 75000, rounds, nullptr);
   bench.removal(rounds);
   if (large) {
     const std::string big = work + "/tree1m";

@@ -47,16 +47,22 @@ void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
   if (!level) return;
 
   joinPath(level->search, folder, u"*");
-  // Without a mask only the names and the folder bit are looked at, so only those are read.
-  const FindSearch::Kind kind = mask ? FindSearch::Kind::Records : FindSearch::Kind::NamesOnly;
-  if (!level->search[0] || !level->find.start(level->search, kind)) return;
+  // The search reads names and the folder bit; the other attributes are read only for the
+  // entries that match, and only when the mask asks for more than the folder bit.
+  const bool attributesNeeded = (mask & ~std::uint32_t{FILE_ATTRIBUTE_DIRECTORY}) != 0;
+  if (!level->search[0] || !level->find.start(level->search, FindSearch::Kind::NamesOnly)) return;
   do {
     const WIN32_FIND_DATAW& entry = level->find.data();
     if (entry.cFileName[0] == u'.') continue;
     const std::u16string_view name(entry.cFileName);
-    if (pattern.matches(name) && (entry.dwFileAttributes & mask) == mask) {
-      joinPath(level->path, folder, entry.cFileName);
-      if (level->path[0]) names.append(level->path);
+    if (pattern.matches(name)) {
+      DWORD attributes = entry.dwFileAttributes;
+      // An entry that has gone since the folder was read is passed over.
+      const bool known = !attributesNeeded || level->find.attributes(mask, attributes);
+      if (known && (attributes & mask) == mask) {
+        joinPath(level->path, folder, entry.cFileName);
+        if (level->path[0]) names.append(level->path);
+      }
     }
     if (recursive && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       try {
