@@ -41,17 +41,21 @@ using Ancestors = std::vector<ovwin::FileIdentity>;
 // search's order, and its folders are kept to be entered afterwards in that same order. The
 // pattern is matched exactly as the system's search matches it, so this lists what a
 // search of the pattern followed by a search of "*.*" would, reading each folder once.
-void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
+// False when the user's break stopped the walk, which it looks for at every entry.
+bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
           VextRbTextChain& names, bool recursive, Ancestors& ancestors) noexcept {
   std::unique_ptr<Level> level(new (std::nothrow) Level);
-  if (!level) return;
+  if (!level) return true;
 
   joinPath(level->search, folder, u"*");
   // The search reads names and the folder bit; the other attributes are read only for the
   // entries that match, and only when the mask asks for more than the folder bit.
   const bool attributesNeeded = (mask & ~std::uint32_t{FILE_ATTRIBUTE_DIRECTORY}) != 0;
-  if (!level->search[0] || !level->find.start(level->search, FindSearch::Kind::NamesOnly)) return;
+  if (!level->search[0] || !level->find.start(level->search, FindSearch::Kind::NamesOnly)) {
+    return true;
+  }
   do {
+    if (ovedUserBreak()) return false;
     const WIN32_FIND_DATAW& entry = level->find.data();
     if (entry.cFileName[0] == u'.') continue;
     const std::u16string_view name(entry.cFileName);
@@ -87,9 +91,11 @@ void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
         continue;
       }
     }
-    walk(level->path, pattern, mask, names, true, ancestors);
+    const bool finished = walk(level->path, pattern, mask, names, true, ancestors);
     if (known) ancestors.pop_back();
+    if (!finished) return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -120,7 +126,7 @@ void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root)
   }
 }
 
-void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
+bool listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
                 VextRbTextChain& names, bool recursive) noexcept {
   Ancestors ancestors;
   ovwin::FileIdentity top;
@@ -128,14 +134,15 @@ void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
     try {
       ancestors.push_back(top);
     } catch (...) {
-      return;
+      return true;
     }
   }
   try {
     const ovwin::FileNamePattern compiled(ovwin::wideView(pattern));
-    walk(folder, compiled, mask, names, recursive, ancestors);
+    return walk(folder, compiled, mask, names, recursive, ancestors);
   } catch (...) {
     // Out of memory before the walk began: nothing is listed.
+    return true;
   }
 }
 
@@ -158,7 +165,11 @@ int fileDir() {
       const std::u16string folder = folderPart(searchPath);
       const std::u16string name = namePart(searchPath);
       VextRbTextChain names;
-      listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), names, recursive);
+      if (!listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), names,
+                      recursive)) {
+        // Stopped at the user's break: what was found goes with the chain.
+        return reportError(47);
+      }
       list.append(names.release());
     } catch (...) {
       // Out of memory: what was found so far is released and the list stays empty.

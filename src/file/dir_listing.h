@@ -20,8 +20,9 @@ void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root)
 // of the system's search, then, folder by folder in that order, everything in and below
 // each subfolder. Names beginning with a dot are never listed nor entered; a folder already
 // on the way down from the first one (a link back to an ancestor) is listed but not entered
-// again; a path that would pass 1023 characters is neither listed nor entered.
-void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
+// again; a path that would pass 1023 characters is neither listed nor entered. False when
+// the user's break stopped the listing, which it looks for at every entry.
+bool listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
                 VextRbTextChain& names, bool recursive) noexcept;
 
 }  // namespace vext

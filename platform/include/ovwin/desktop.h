@@ -109,6 +109,7 @@ enum class AnswerKind : std::uint8_t {
   Close,   // the close box of the dialog; with a title, of that modeless window
   Folder,  // the folder browser: goes to that folder and confirms it
   File,    // the file dialog: that file name, confirmed
+  Break,   // between two calls of a module's functions: the user's break (ovwin/user_break.h)
 };
 
 struct Answer {

@@ -31,6 +31,7 @@ constexpr KindRow kKinds[] = {
     {AnswerKind::Close, u"close", Argument::Optional},
     {AnswerKind::Folder, u"folder", Argument::Required},
     {AnswerKind::File, u"file", Argument::Required},
+    {AnswerKind::Break, u"break", Argument::None},
 };
 
 const KindRow* rowOf(AnswerKind kind) noexcept {

@@ -55,6 +55,10 @@ OV_HOST_API int ovedGrDraw(const double from[3], const double to[3], int color,
                            int highlight) noexcept;
 OV_HOST_API int ovedRedraw(const OvName* entity, int mode) noexcept;
 OV_HOST_API int ovedSSClearPrevious() noexcept;
+// Whether the user asked to break off the LISP that is running (Ctrl+C, or the scripted
+// driver's break answer): a function in a long loop polls it, stops and fails. The host
+// clears it when the top-level form ends.
+OV_HOST_API bool ovedUserBreak() noexcept;
 
 // The host's file navigation dialog (docs/ovhost.md): the chosen file's full name is left
 // as the text of *result and the call answers kStatusNormal; kStatusCancel when the user
