@@ -43,6 +43,10 @@
 (check "read by its bare name" "windows folder" (VEXT-INI-GET "vexttest.ini" "S" "k"))
 (check "not in the current folder" nil (findfile "vexttest.ini"))
 
+;; Only regular files are read: a device that never ends is refused at once.
+(check "a device is no INI file" nil (VEXT-INI-GET "Z:\\dev\\zero" "S" "k"))
+(check "with error 5" 5 (VEXT-SYS-LASTERR))
+
 (check-fails "no file" 'VEXT-INI-GET nil)
 (check-fails "a number as section" 'VEXT-INI-GET (list file 1))
 (check-fails "SET needs a section" 'VEXT-INI-SET (list file))
