@@ -70,6 +70,19 @@
 (say "its record in the drawing's dictionary"
      (cdddr (dictsearch (cdr (assoc -1 (dictsearch (namedobjdict) "ZRV_VARIABLES"))) "TOUR-SCALE")))
 
+(section "Drawing work")
+(entmake '((0 . "CIRCLE") (8 . "PLAN") (10 0 0 0) (40 . 1.0)))
+(setq ring (entlast))
+(say "a circle's points, tolerance 0.5" (VEXT-ENT-CURVEPOINTS ring 0.5))
+(say "and how many at 0.001" (length (VEXT-ENT-CURVEPOINTS ring 0.001)))
+(entmake '((0 . "POLYLINE") (8 . "PLAN") (10 2 0) (42 . 1.0) (10 4 0) (10 4 2)))
+(say "a polyline with a half circle: its extents" (VEXT-ENT-GEOMEXTENTS (entlast)))
+(entmake '((0 . "TEXT") (8 . "NOTES") (10 0 -3) (40 . 0.5) (1 . "Hall")))
+(say "the entities on PLAN" (sslength (ssget "X" '((8 . "PLAN")))))
+(setq picture (strcat "Z:\\tmp\\vext-tour-" (itoa (VEXT-SYS-PROCID)) ".svg"))
+(say "the drawing as a picture" (ovhost:svgout picture))
+(VEXT-FILE-REMOVE picture)
+
 (section "A bad argument list prints the function's message and fails the call")
 (setq r (vl-catch-all-apply 'VEXT-STR-FIND '(1 2)))
 (say "caught" (vl-catch-all-error-message r))

@@ -2,6 +2,7 @@
 // interactive prompt with line editing and history.
 #include <readline/history.h>
 #include <readline/readline.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,7 +16,9 @@
 
 #include "ovhost/host.h"
 #include "ovwin/desktop.h"
+#include "ovwin/module.h"
 #include "ovwin/text.h"
+#include "test_runner.h"
 
 namespace {
 
@@ -23,9 +26,12 @@ constexpr const char* kVersion = "ovhost 1.38";
 
 constexpr const char* kUsage =
     "usage: ovhost [options] [script.lsp ...]\n"
+    "       ovhost --test [--junit FILE] [options] test.lsp ...\n"
     "\n"
     "Runs each script at the top level of the first document, with the default modules\n"
-    "loaded; without a script, gives an interactive LISP prompt.\n"
+    "loaded; without a script, gives an interactive LISP prompt. With --test, runs each\n"
+    "file as a test, in a fresh document and a private configuration of its own, and\n"
+    "reports its checks (ovhost:check-equal and the like; docs/testing.md).\n"
     "\n"
     "options:\n"
     "  --open DRAWING        open this drawing file as the first document\n"
@@ -38,14 +44,19 @@ constexpr const char* kUsage =
     "  -i, --interactive     give the prompt after the scripts\n"
     "  -q, --quiet           do not echo the command line: no prompt, and no echo of the\n"
     "                        lines read at it (what scripts print is still shown)\n"
+    "  --test                run the files as tests: one line per failed check, then\n"
+    "                        \"N passed, N failed\"\n"
+    "  --junit FILE          with --test: also write the results as JUnit XML\n"
+    "  -v, --verbose         with --test: show what the files print\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
     "\n"
     "The default modules are those named in OVHOST_MODULES (separated by ';'), else\n"
-    "vextutil.ovx, looked for beside ovhost, in the current folder, then on PATH.\n"
-    "The exit status is 0 when every script ran without an uncaught error, 1 otherwise,\n"
-    "2 for bad options, a file of answers that cannot be read or a module that cannot\n"
-    "be loaded.\n";
+    "vextutil.ovx, looked for beside ovhost, in the current folder, on PATH, then in\n"
+    "the modules folder of the installation.\n"
+    "The exit status is 0 when every script ran without an uncaught error (with --test:\n"
+    "when every check passed), 1 otherwise, 2 for bad options, a file of answers that\n"
+    "cannot be read or a module that cannot be loaded.\n";
 
 struct Options {
   std::string open;
@@ -57,6 +68,9 @@ struct Options {
   bool defaultModules = true;
   bool interactive = false;
   bool quiet = false;
+  bool test = false;
+  bool verbose = false;
+  std::string junit;
 };
 
 bool parse(int argc, char** argv, Options& o, int& exitStatus) {
@@ -98,6 +112,12 @@ bool parse(int argc, char** argv, Options& o, int& exitStatus) {
       o.interactive = true;
     } else if (a == "-q" || a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--test") {
+      o.test = true;
+    } else if (a == "--junit") {
+      if (!value(o.junit)) return exitStatus = 2, false;
+    } else if (a == "-v" || a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--") {
       for (++i; i < argc; ++i)
         o.scripts.emplace_back(argv[i]);
@@ -108,6 +128,18 @@ bool parse(int argc, char** argv, Options& o, int& exitStatus) {
     } else {
       o.scripts.push_back(a);
     }
+  }
+  if (o.test && o.scripts.empty()) {
+    std::fprintf(stderr, "ovhost: --test needs at least one file\n");
+    return exitStatus = 2, false;
+  }
+  if (o.test && (!o.evals.empty() || o.interactive)) {
+    std::fprintf(stderr, "ovhost: --test runs files only (no -e, no -i)\n");
+    return exitStatus = 2, false;
+  }
+  if (!o.test && (!o.junit.empty() || o.verbose)) {
+    std::fprintf(stderr, "ovhost: --junit and --verbose go with --test\n");
+    return exitStatus = 2, false;
   }
   return true;
 }
@@ -177,11 +209,77 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// Tab at the prompt: the names bound in the active document (functions and variables, the
+// modules' included) that begin with the word typed, in the word's case when it has no
+// capital letter, since scripts are often written in lower case.
+ovhost::Host* completingHost = nullptr;
+std::vector<std::string> candidates;
+std::size_t nextCandidate = 0;
+
+char* nextCompletion(const char* text, int state) {
+  if (state == 0) {
+    candidates.clear();
+    nextCandidate = 0;
+    if (!completingHost) return nullptr;
+    const std::string word = text;
+    const bool lower = word.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos &&
+                       word.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+    for (const std::u16string& name : completingHost->completions(ovwin::fromUtf8(word))) {
+      std::string utf8 = ovwin::toUtf8(name);
+      if (lower) {
+        for (char& c : utf8) {
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+      }
+      candidates.push_back(std::move(utf8));
+    }
+  }
+  if (nextCandidate >= candidates.size()) return nullptr;
+  return ::strdup(candidates[nextCandidate++].c_str());
+}
+
+char** completeName(const char* text, int, int) {
+  ::rl_attempted_completion_over = 1;  // names only, never file names
+  if (!*text) return nullptr;
+  return ::rl_completion_matches(text, nextCompletion);
+}
+
+void setUpCompletion(ovhost::Host& host) {
+  completingHost = &host;
+  static char breaks[] = " \t\n\"'()";
+  ::rl_completer_word_break_characters = breaks;
+  ::rl_attempted_completion_function = completeName;
+}
+
+// F1 at a line that readline edits reaches the host's message loop as at any other input:
+// its filters, or the host's help on the command that runs. Readline gives the terminal
+// back meanwhile, since the help may start a pager, and draws its line again afterwards.
+int helpKey(int, int) {
+  ::rl_deprep_terminal();
+  std::fputs("\n", stdout);
+  ovwin::desktop::offerKey(VK_F1);
+  std::fflush(stdout);
+  ::rl_prep_terminal(1);
+  ::rl_on_new_line();
+  ::rl_redisplay();
+  return 0;
+}
+
+void bindHelpKey() {
+  static bool bound = false;
+  if (bound) return;
+  bound = true;
+  ::rl_initialize();
+  for (const char* f1 : {"\033OP", "\033[11~"})
+    ::rl_bind_keyseq(f1, helpKey);
+}
+
 // One line of standard input with a prompt: readline on a terminal; otherwise a plain read,
 // and since nothing then shows the prompt or what was read, the host echoes both, so that the
 // output reads as the session would. Quiet leaves that echo out, never what the forms print.
 bool readLine(const char* promptText, std::string& line, bool history, bool echo) {
   if (::isatty(STDIN_FILENO)) {
+    bindHelpKey();
     char* got = ::readline(echo ? promptText : "");
     if (!got) return false;
     line = got;
@@ -217,12 +315,36 @@ void prompt(ovhost::Host& host, bool echo) {
   if (echo) std::printf("\n");  // ends the last prompt's line
 }
 
+// The installation's modules folder, searched after PATH: where the package puts the
+// module and its resource file, found from ovhost's own folder.
+void addModulesFolder() {
+#ifdef OVHOST_MODULES_FROM_BIN
+  const std::string folder = ovwin::executableFolder() + "/" + OVHOST_MODULES_FROM_BIN;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ovwin::addLibraryFolder(folder);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   int exitStatus = 0;
   if (!parse(argc, argv, options, exitStatus)) return exitStatus;
+  addModulesFolder();
+
+  if (options.test) {
+    ovhost::TestRunOptions t;
+    t.files = options.scripts;
+    t.junit = options.junit;
+    t.verbose = options.verbose;
+    t.open = options.open;
+    t.profile = options.profile;
+    t.answers = options.answers;
+    t.modules = options.defaultModules ? defaultModules() : std::vector<std::string>();
+    t.modules.insert(t.modules.end(), options.modules.begin(), options.modules.end());
+    return ovhost::runTests(t);
+  }
 
   for (const std::string& file : options.answers) {
     std::u16string why;
@@ -295,6 +417,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.interactive || (options.scripts.empty() && options.evals.empty())) {
+    setUpCompletion(host);
     prompt(host, !options.quiet);
   }
   std::fflush(stdout);

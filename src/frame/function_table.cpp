@@ -79,9 +79,4 @@ const FunctionRow kFunctionTable[] = {
 
 static_assert(sizeof(kFunctionTable) / sizeof(kFunctionTable[0]) == kFunctionCount + 1);
 
-int notAvailable(const char16_t* functionName) noexcept {
-  ovutPrintf(u"\n%s: not available yet\n", functionName);
-  return kFuncError;
-}
-
 }  // namespace vext

@@ -66,8 +66,4 @@ int utilVer();
 int varGetVar();
 int varSetVar();
 
-// The handler of a function whose work is not built yet: says so plainly on the command
-// line and fails the call.
-int notAvailable(const char16_t* functionName) noexcept;
-
 }  // namespace vext

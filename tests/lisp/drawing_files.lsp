@@ -1,13 +1,12 @@
 ;;; Drawings saved and opened through the host's commands: new names, the round trip of every
 ;;; kind of data, byte-identical saves, backups, opening files that are no good drawings, and
 ;;; closing documents with and without unsaved changes.
-(load "lib/check.lsp")
 (load "lib/drawings.lsp")
 
 (setq dir (drawing:folder "files"))
 (defun in-dir (name) (strcat dir "/" name))
 ;; Files that are no drawings live outside the folders whose drawings are validated.
-(setq bad-dir (strcat (getenv "OVTEST_TMP") "/bad"))
+(setq bad-dir (strcat (getenv "OVHOST_TEST_DIR") "/bad"))
 (VEXT-FILE-MKDIR bad-dir)
 ;; Every entity's data without its name; defined in each document that compares.
 (setq all-data-source
@@ -19,11 +18,13 @@
 (eval (read all-data-source))
 
 ;; New drawings are Untitled1.pln, Untitled2.pln, ...; the script stays in its own.
-(check "first document" "Untitled1.pln" (getvar "DRAWINGNAME"))
+(ovhost:check-equal "Untitled1.pln" (getvar "DRAWINGNAME") "first document")
 (command "NEW")
 (command "_new")
-(check "new names" '("Untitled1.pln" "Untitled2.pln" "Untitled3.pln") (ovhost:doc-list))
-(check "still here" "Untitled1.pln" (getvar "DRAWINGNAME"))
+(ovhost:check-equal '("Untitled1.pln" "Untitled2.pln" "Untitled3.pln")
+                    (ovhost:doc-list)
+                    "new names")
+(ovhost:check-equal "Untitled1.pln" (getvar "DRAWINGNAME") "still here")
 
 ;; A drawing of every kind, a header variable, a dictionary of records.
 (foreach e '(((0 . "LINE") (8 . "WALLS") (62 . 1) (10 0.1 0.2 0.3) (11 1e20 -2.5 0))
@@ -47,26 +48,29 @@
 ;; SAVEAS names the document; ".pln" is added to a name without an extension. The first
 ;; save makes no backup.
 (command "SAVEAS" (in-dir "site"))
-(check "renamed" "site.pln" (getvar "DRAWINGNAME"))
-(check "no backup at the first save" nil (findfile (in-dir "site.bak")))
-(check-true "saved" (findfile (in-dir "site.pln")))
+(ovhost:check-equal "site.pln" (getvar "DRAWINGNAME") "renamed")
+(ovhost:check-equal nil (findfile (in-dir "site.bak")) "no backup at the first save")
+(ovhost:check-true (findfile (in-dir "site.pln")) "saved")
 ;; Saving again without a change: the same bytes, and the old file is the backup.
 (command "SAVE")
-(check-true "backup kept" (findfile (in-dir "site.bak")))
-(check "same bytes" T (drawing:same-bytes (in-dir "site.pln") (in-dir "site.bak")))
+(ovhost:check-true (findfile (in-dir "site.bak")) "backup kept")
+(ovhost:check-equal T (drawing:same-bytes (in-dir "site.pln") (in-dir "site.bak")) "same bytes")
 
 ;; The drawing opens in a new document with everything as it was.
 (command "SAVEAS" (in-dir "copy.pln"))
-(check "takes the new name" "copy.pln" (getvar "DRAWINGNAME"))
+(ovhost:check-equal "copy.pln" (getvar "DRAWINGNAME") "takes the new name")
 (command "OPEN" (in-dir "site.pln"))
-(check "opened" T (and (member "site.pln" (ovhost:doc-list)) T))
+(ovhost:check-equal T (and (member "site.pln" (ovhost:doc-list)) T) "opened")
 (ovhost:doc-eval "site.pln" all-data-source)
-(check "entities" before (ovhost:doc-eval "site.pln" "(all-data)"))
-(check "header" '(6 0.1) (ovhost:doc-eval "site.pln" "(list (getvar \"LUPREC\") (getvar \"USERR1\"))"))
-(check "records" '((1 . "line one\nline two") (40 . 2.5) (10 1.0 2.0 3.0))
-       (ovhost:doc-eval "site.pln"
-         "(cdddr (dictsearch (cdr (assoc -1 (dictsearch (namedobjdict) \"ZRV_VARIABLES\"))) \"NAME\"))"))
-(check-prints "says so" "is open already" 'command (list "OPEN" (in-dir "site.pln")))
+(ovhost:check-equal before (ovhost:doc-eval "site.pln" "(all-data)") "entities")
+(ovhost:check-equal '(6 0.1)
+                    (ovhost:doc-eval "site.pln" "(list (getvar \"LUPREC\") (getvar \"USERR1\"))")
+                    "header")
+(ovhost:check-equal '((1 . "line one\nline two") (40 . 2.5) (10 1.0 2.0 3.0))
+                    (ovhost:doc-eval "site.pln"
+         "(cdddr (dictsearch (cdr (assoc -1 (dictsearch (namedobjdict) \"ZRV_VARIABLES\"))) \"NAME\"))")
+                    "records")
+(ovhost:check-prints "is open already" (command "OPEN" (in-dir "site.pln")) "says so")
 
 ;; A changed drawing saved over its file: the previous file becomes the backup, replacing the
 ;; older backup.
@@ -74,8 +78,12 @@
 (command "SAVE")
 (entmake '((0 . "POINT") (10 9 9 9)))
 (command "SAVE")
-(check "backup is the previous file" T (drawing:same-file (in-dir "copy.bak") (in-dir "copy-first.pln")))
-(check "new file differs" nil (drawing:same-file (in-dir "copy.pln") (in-dir "copy.bak")))
+(ovhost:check-equal T
+                    (drawing:same-file (in-dir "copy.bak") (in-dir "copy-first.pln"))
+                    "backup is the previous file")
+(ovhost:check-equal nil
+                    (drawing:same-file (in-dir "copy.pln") (in-dir "copy.bak"))
+                    "new file differs")
 
 ;; Files that are no good drawings: a clear message that says where, and nothing changes.
 (setq bad
@@ -103,25 +111,27 @@
 (setq docs (ovhost:doc-list) last-entity (entlast))
 (foreach b bad
   (drawing:write (strcat bad-dir "/" (cadr b)) (caddr b))
-  (check-prints (car b) (cadddr b) 'command (list "OPEN" (strcat bad-dir "/" (cadr b)))))
-(check "no document opened" docs (ovhost:doc-list))
-(check "this drawing untouched" last-entity (entlast))
-(check-prints "a missing file" "copy-none.pln" 'command (list "OPEN" (in-dir "copy-none")))
+  (ovhost:check-prints (cadddr b) (command "OPEN" (strcat bad-dir "/" (cadr b))) (car b)))
+(ovhost:check-equal docs (ovhost:doc-list) "no document opened")
+(ovhost:check-equal last-entity (entlast) "this drawing untouched")
+(ovhost:check-prints "copy-none.pln" (command "OPEN" (in-dir "copy-none")) "a missing file")
 
 ;; CLOSE: an unchanged drawing closes; one with changes asks, and without an answer stays.
 (ovhost:doc-eval "Untitled2.pln" "(command \"CLOSE\")")
-(check "unchanged closes" nil (member "Untitled2.pln" (ovhost:doc-list)))
+(ovhost:check-equal nil (member "Untitled2.pln" (ovhost:doc-list)) "unchanged closes")
 (ovhost:doc-eval "Untitled3.pln" "(entmake '((0 . \"POINT\") (10 0 0)))")
-(check-prints "asks, cancelled" "*Cancel*" 'ovhost:doc-eval '("Untitled3.pln" "(command \"CLOSE\")"))
-(check "still open" T (and (member "Untitled3.pln" (ovhost:doc-list)) T))
+(ovhost:check-prints "*Cancel*"
+                     (ovhost:doc-eval "Untitled3.pln" "(command \"CLOSE\")")
+                     "asks, cancelled")
+(ovhost:check-equal T (and (member "Untitled3.pln" (ovhost:doc-list)) T) "still open")
 (ovhost:doc-eval "Untitled3.pln"
   (strcat "(command \"CLOSE\" \"Yes\" " (vl-prin1-to-string (in-dir "closed.pln")) ")"))
-(check "saved and closed" '(nil T)
-       (list (member "Untitled3.pln" (ovhost:doc-list)) (and (findfile (in-dir "closed.pln")) T)))
+(ovhost:check-equal '(nil T)
+                    (list (member "Untitled3.pln" (ovhost:doc-list)) (and (findfile (in-dir "closed.pln")) T))
+                    "saved and closed")
 (ovhost:doc-eval "site.pln" "(entmake '((0 . \"POINT\") (10 0 0)))")
 (ovhost:doc-eval "site.pln" "(command \"CLOSE\" \"N\")")
-(check "discarded" nil (member "site.pln" (ovhost:doc-list)))
-(check "an unknown command" nil (command "NOSUCH"))
+(ovhost:check-equal nil (member "site.pln" (ovhost:doc-list)) "discarded")
+(ovhost:check-equal nil (command "NOSUCH") "an unknown command")
 
 (drawing:check-valid "every saved drawing validates")
-(check-done)

@@ -1,7 +1,6 @@
 ;;; The module's function table and constants as a script sees them: every function is
-;;; defined, the constants hold their values, VEXT-UTIL-VER answers its version whatever
-;;; it is given, and functions whose work is not built yet say so and fail.
-(load "lib/check.lsp")
+;;; defined and the constants hold their values, and VEXT-UTIL-VER answers its version
+;;; whatever it is given.
 
 (setq names '("VEXT-ENT-CURVEPOINTS" "VEXT-ENT-GEOMEXTENTS" "VEXT-FILE-ATTR" "VEXT-FILE-CHDIR"
               "VEXT-FILE-COPY" "VEXT-FILE-WRITEDIALOG" "VEXT-FILE-READDIALOG" "VEXT-FILE-CWD"
@@ -16,13 +15,13 @@
               "VEXT-SYS-WAIT" "VEXT-UI-MESSAGE" "VEXT-UI-PICKDIR" "VEXT-UI-PROGRESS"
               "VEXT-UI-STATUS" "VEXT-UI-TXTED" "VEXT-UTIL-VER" "VEXT-VAR-GETVAR"
               "VEXT-VAR-SETVAR"))
-(check "fifty functions" 50 (length names))
+(ovhost:check-equal 50 (length names) "fifty functions")
 (foreach n names
-  (check (strcat n " is a module function") 'EXRXSUBR (type (eval (read n)))))
+  (ovhost:check-equal 'EXRXSUBR (type (eval (read n))) (strcat n " is a module function")))
 
-(check "version" 1.38 (VEXT-UTIL-VER))
-(check "version ignores arguments" 1.38 (VEXT-UTIL-VER 1 2))
-(check "version ignores any argument" 1.38 (VEXT-UTIL-VER "x" nil '(1 2 3)))
+(ovhost:check-equal 1.38 (VEXT-UTIL-VER) "version")
+(ovhost:check-equal 1.38 (VEXT-UTIL-VER 1 2) "version ignores arguments")
+(ovhost:check-equal 1.38 (VEXT-UTIL-VER "x" nil '(1 2 3)) "version ignores any argument")
 
 (foreach c '((Vext:READONLY 1) (Vext:HIDDEN 2) (Vext:SYSTEM 4) (Vext:DIRECTORY 16)
              (Vext:ARCHIVE 32) (Vext:IDOK 1) (Vext:IDCANCEL 2) (Vext:IDABORT 3) (Vext:IDRETRY 4)
@@ -32,11 +31,5 @@
              (Vext:ICONWARNING 48) (Vext:ICONINFORMATION 64) (Vext:DEFBUTTON1 0)
              (Vext:DEFBUTTON2 256) (Vext:DEFBUTTON3 512) (Vext:DEFBUTTON4 768)
              (Vext:VARDWG 1) (Vext:VARPRO 2) (Vext:VARFIX 4) (Vext:VARALL 7))
-  (check (vl-symbol-name (car c)) (cadr c) (eval (car c))))
+  (ovhost:check-equal (cadr c) (eval (car c)) (vl-symbol-name (car c))))
 
-;; A function of a later group answers plainly that it is not there yet and fails the call.
-(check-prints "a function not built says so" "VEXT-ENT-GEOMEXTENTS: not available yet"
-              'VEXT-ENT-GEOMEXTENTS '())
-(check-fails "and its call fails" 'VEXT-ENT-GEOMEXTENTS '())
-
-(check-done)

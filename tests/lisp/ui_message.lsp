@@ -1,22 +1,22 @@
 ;;; VEXT-UI-MESSAGE and VEXT-UI-PROGRESS as a script sees them: what each message box showed
 ;;; and which button answered it, and the progress meter through every row of its state table.
-(load "lib/check.lsp")
 (load "lib/desktop.lsp")
 
-(check "the tests run the scripted desktop" "scripted" (ovhost:desktop-driver))
+(ovhost:check-equal "scripted" (ovhost:desktop-driver) "the tests run the scripted desktop")
 
 ;; A Yes/No box with the question icon: everything it showed, and the script gets No.
 (ovhost:desktop-clear)
 (ovhost:answer "button" "No")
-(check "Yes/No answered No" Vext:IDNO
-       (VEXT-UI-MESSAGE "Go on?" "Job" (+ Vext:YESNO Vext:ICONQUESTION)))
+(ovhost:check-equal Vext:IDNO
+                    (VEXT-UI-MESSAGE "Go on?" "Job" (+ Vext:YESNO Vext:ICONQUESTION))
+                    "Yes/No answered No")
 (setq box (shown-last "message-box"))
-(check "its text" "Go on?" (cadr box))
-(check "its caption" "Job" (shown-detail box "caption"))
-(check "its buttons" "Yes No" (shown-detail box "buttons"))
-(check "its icon" "question" (shown-detail box "icon"))
-(check "its default" "Yes" (shown-detail box "default"))
-(check "the answer" "No" (shown-detail box "answer"))
+(ovhost:check-equal "Go on?" (cadr box) "its text")
+(ovhost:check-equal "Job" (shown-detail box "caption") "its caption")
+(ovhost:check-equal "Yes No" (shown-detail box "buttons") "its buttons")
+(ovhost:check-equal "question" (shown-detail box "icon") "its icon")
+(ovhost:check-equal "Yes" (shown-detail box "default") "its default")
+(ovhost:check-equal "No" (shown-detail box "answer") "the answer")
 
 ;; Each button set with an icon and a default button, answered by a button, a key or Enter.
 ;; Columns: style, answer, result, buttons, default, icon.
@@ -34,105 +34,118 @@
     (list (+ Vext:OKCANCEL 16384) '(button 2) 2 "OK Cancel Help" "OK" ""))
   (apply 'ovhost:answer (cadr row))
   (setq name (strcat "style " (itoa (car row))))
-  (check (strcat name ": result") (nth 2 row) (VEXT-UI-MESSAGE "text" "caption" (car row)))
+  (ovhost:check-equal (nth 2 row)
+                      (VEXT-UI-MESSAGE "text" "caption" (car row))
+                      (strcat name ": result"))
   (setq box (shown-last "message-box"))
-  (check (strcat name ": buttons") (nth 3 row) (shown-detail box "buttons"))
-  (check (strcat name ": default") (nth 4 row) (shown-detail box "default"))
-  (check (strcat name ": icon") (nth 5 row) (shown-detail box "icon")))
+  (ovhost:check-equal (nth 3 row) (shown-detail box "buttons") (strcat name ": buttons"))
+  (ovhost:check-equal (nth 4 row) (shown-detail box "default") (strcat name ": default"))
+  (ovhost:check-equal (nth 5 row) (shown-detail box "icon") (strcat name ": icon")))
 
 ;; Without a caption the system's own caption shows; without a style it is an OK box.
-(check "text alone" Vext:IDOK (VEXT-UI-MESSAGE "Only text"))
+(ovhost:check-equal Vext:IDOK (VEXT-UI-MESSAGE "Only text") "text alone")
 (setq box (shown-last "message-box"))
-(check "the default caption" "Error" (shown-detail box "caption"))
-(check "the empty queue closed it" "the answer queue was empty" (shown-detail box "cancelled"))
+(ovhost:check-equal "Error" (shown-detail box "caption") "the default caption")
+(ovhost:check-equal "the answer queue was empty"
+                    (shown-detail box "cancelled")
+                    "the empty queue closed it")
 
 ;; An empty queue answers as a user who gives up: Cancel where there is one, else No, else Abort.
 (foreach row (list (list Vext:OKCANCEL 2) (list Vext:YESNO 7) (list Vext:ABORTRETRYIGNORE 3)
                    (list Vext:YESNOCANCEL 2) (list Vext:RETRYCANCEL 2))
-  (check (strcat "given up on style " (itoa (car row))) (cadr row)
-         (VEXT-UI-MESSAGE "t" "c" (car row))))
+  (ovhost:check-equal (cadr row)
+                      (VEXT-UI-MESSAGE "t" "c" (car row))
+                      (strcat "given up on style " (itoa (car row)))))
 
 ;; Escape does nothing in a Yes/No box: the answer is refused and the next one is taken.
 (ovhost:desktop-clear)
 (ovhost:answer "cancel")
 (ovhost:answer "button" "Yes")
-(check "cancel refused, then Yes" Vext:IDYES (VEXT-UI-MESSAGE "t" "c" Vext:YESNO))
-(check "the refusal is recorded" "cancel" (cadr (shown-last "answer-refused")))
-(check "the box took one answer" "button Yes" (shown-detail (shown-last "message-box") "answers"))
+(ovhost:check-equal Vext:IDYES (VEXT-UI-MESSAGE "t" "c" Vext:YESNO) "cancel refused, then Yes")
+(ovhost:check-equal "cancel" (cadr (shown-last "answer-refused")) "the refusal is recorded")
+(ovhost:check-equal "button Yes"
+                    (shown-detail (shown-last "message-box") "answers")
+                    "the box took one answer")
 
 ;; The Help button asks for help and leaves the box open.
 (ovhost:desktop-clear)
 (ovhost:answer "button" "Help")
 (ovhost:answer "ok")
-(check "help, then OK" Vext:IDOK (VEXT-UI-MESSAGE "t" "Helpful" 16384))
-(check "the help request" '("help" "Helpful" 9) (shown-last "help"))
+(ovhost:check-equal Vext:IDOK (VEXT-UI-MESSAGE "t" "Helpful" 16384) "help, then OK")
+(ovhost:check-equal '("help" "Helpful" 9) (shown-last "help") "the help request")
 
 ;; A style of -1 is every bit set: button set 15 does not exist, so nothing shows and the
 ;; result is 0. Button set 7 is the first that does not exist.
-(check "style -1" 0 (VEXT-UI-MESSAGE "t" "c" -1))
-(check "style -1 as 32 bits" "4294967295" (shown-detail (shown-last "message-box") "style"))
-(check "style 7" 0 (VEXT-UI-MESSAGE "t" "c" 7))
-(check "not shown" "no such button set" (shown-detail (shown-last "message-box") "refused"))
+(ovhost:check-equal 0 (VEXT-UI-MESSAGE "t" "c" -1) "style -1")
+(ovhost:check-equal "4294967295"
+                    (shown-detail (shown-last "message-box") "style")
+                    "style -1 as 32 bits")
+(ovhost:check-equal 0 (VEXT-UI-MESSAGE "t" "c" 7) "style 7")
+(ovhost:check-equal "no such button set"
+                    (shown-detail (shown-last "message-box") "refused")
+                    "not shown")
 
 ;; Bad argument lists print message 37 and fail the call; no box is shown.
 (ovhost:desktop-clear)
-(check-prints "message, message 37" "VEXT-UI-MESSAGE: bad arguments" 'VEXT-UI-MESSAGE '("t" nil))
+(ovhost:check-prints "VEXT-UI-MESSAGE: bad arguments"
+                     (VEXT-UI-MESSAGE "t" nil)
+                     "message, message 37")
 (foreach args '(() (5) ("t" nil) ("t" 5) ("t" "c" 1.0) ("t" "c" nil) ("t" "c" 1 2) ("t" "c" 70000))
-  (check-fails (strcat "message " (vl-prin1-to-string args)) 'VEXT-UI-MESSAGE args))
-(check "no box for a bad list" 0 (shown-count "message-box"))
+  (ovhost:check-error (apply 'VEXT-UI-MESSAGE args) (strcat "message " (vl-prin1-to-string args))))
+(ovhost:check-equal 0 (shown-count "message-box") "no box for a bad list")
 
 ;; Texts of 100 000 characters, control characters and lone surrogates are shown as given.
 (setq odd (strcat "a" (chr 27) "[2J" (chr 0) (chr 7) (chr 55296) "b" (chr 56320) (chr 127)))
 (setq long (repeat-text odd 10000))
-(check "a long, odd text" 1 (VEXT-UI-MESSAGE long odd))
+(ovhost:check-equal 1 (VEXT-UI-MESSAGE long odd) "a long, odd text")
 (setq box (shown-last "message-box"))
-(check "the text shown whole" (strlen long) (strlen (cadr box)))
-(check "the caption as given" odd (shown-detail box "caption"))
+(ovhost:check-equal (strlen long) (strlen (cadr box)) "the text shown whole")
+(ovhost:check-equal odd (shown-detail box "caption") "the caption as given")
 
 ;;; VEXT-UI-PROGRESS. The host refuses a meter whose maximum is not above 0.
 (ovhost:desktop-clear)
-(check "no meter at first" nil (ovhost:status-bar))
-(check "no argument starts an unlabelled meter of 100" T (VEXT-UI-PROGRESS))
-(check "the meter" '("" 0 100 0) (ovhost:status-bar))
-(check "no argument again takes it down" nil (VEXT-UI-PROGRESS))
-(check "no meter" nil (ovhost:status-bar))
+(ovhost:check-equal nil (ovhost:status-bar) "no meter at first")
+(ovhost:check-equal T (VEXT-UI-PROGRESS) "no argument starts an unlabelled meter of 100")
+(ovhost:check-equal '("" 0 100 0) (ovhost:status-bar) "the meter")
+(ovhost:check-equal nil (VEXT-UI-PROGRESS) "no argument again takes it down")
+(ovhost:check-equal nil (ovhost:status-bar) "no meter")
 
-(check "a number alone starts a meter of that size" T (VEXT-UI-PROGRESS 40))
-(check "the meter of 40" '("" 0 40 0) (ovhost:status-bar))
-(check "a number alone moves a running meter" 30 (VEXT-UI-PROGRESS 30))
-(check "the meter moved" '("" 0 40 30) (ovhost:status-bar))
-(check "a label restarts it" T (VEXT-UI-PROGRESS "Copying" 5))
-(check "the new meter" '("Copying" 0 5 0) (ovhost:status-bar))
-(check "a label alone has 100" T (VEXT-UI-PROGRESS "Next"))
-(check "the meter of 100" '("Next" 0 100 0) (ovhost:status-bar))
-(check "taken down" nil (VEXT-UI-PROGRESS))
-(check "a label starts a meter" T (VEXT-UI-PROGRESS "Reading" 8))
-(check "past the end" 9 (VEXT-UI-PROGRESS 9))
+(ovhost:check-equal T (VEXT-UI-PROGRESS 40) "a number alone starts a meter of that size")
+(ovhost:check-equal '("" 0 40 0) (ovhost:status-bar) "the meter of 40")
+(ovhost:check-equal 30 (VEXT-UI-PROGRESS 30) "a number alone moves a running meter")
+(ovhost:check-equal '("" 0 40 30) (ovhost:status-bar) "the meter moved")
+(ovhost:check-equal T (VEXT-UI-PROGRESS "Copying" 5) "a label restarts it")
+(ovhost:check-equal '("Copying" 0 5 0) (ovhost:status-bar) "the new meter")
+(ovhost:check-equal T (VEXT-UI-PROGRESS "Next") "a label alone has 100")
+(ovhost:check-equal '("Next" 0 100 0) (ovhost:status-bar) "the meter of 100")
+(ovhost:check-equal nil (VEXT-UI-PROGRESS) "taken down")
+(ovhost:check-equal T (VEXT-UI-PROGRESS "Reading" 8) "a label starts a meter")
+(ovhost:check-equal 9 (VEXT-UI-PROGRESS 9) "past the end")
 (VEXT-UI-PROGRESS)
-(check "what the status bar was shown"
-       '(("meter-start" "" 100) ("meter-end" "" 0) ("meter-start" "" 40) ("meter-position" "" 30)
+(ovhost:check-equal '(("meter-start" "" 100) ("meter-end" "" 0) ("meter-start" "" 40) ("meter-position" "" 30)
          ("meter-end" "" 0) ("meter-start" "Copying" 5) ("meter-end" "" 0) ("meter-start" "Next" 100)
          ("meter-end" "" 0) ("meter-start" "Reading" 8) ("meter-position" "Reading" 9) ("meter-end" "" 0))
-       (mapcar '(lambda (e) (list (car e) (cadr e) (caddr e)))
-               (vl-remove-if-not '(lambda (e) (wcmatch (car e) "meter-*")) (ovhost:desktop-shown))))
+                    (mapcar '(lambda (e) (list (car e) (cadr e) (caddr e)))
+               (vl-remove-if-not '(lambda (e) (wcmatch (car e) "meter-*")) (ovhost:desktop-shown)))
+                    "what the status bar was shown")
 
 ;; A meter the host refuses gives nil and leaves no meter running.
-(check "a meter of 0 is refused" nil (VEXT-UI-PROGRESS 0))
-(check "so no argument starts one" T (VEXT-UI-PROGRESS))
+(ovhost:check-equal nil (VEXT-UI-PROGRESS 0) "a meter of 0 is refused")
+(ovhost:check-equal T (VEXT-UI-PROGRESS) "so no argument starts one")
 ;; Refused during a restart: the status bar is already restored and the module still counts
 ;; the meter as running, so a number moves nothing and no argument takes it down.
-(check "a restart refused" nil (VEXT-UI-PROGRESS "bad" -5))
-(check "no meter after it" nil (ovhost:status-bar))
-(check "a number still answers the number" 7 (VEXT-UI-PROGRESS 7))
-(check "and no argument ends it" nil (VEXT-UI-PROGRESS))
-(check "then a number starts one" T (VEXT-UI-PROGRESS 12))
+(ovhost:check-equal nil (VEXT-UI-PROGRESS "bad" -5) "a restart refused")
+(ovhost:check-equal nil (ovhost:status-bar) "no meter after it")
+(ovhost:check-equal 7 (VEXT-UI-PROGRESS 7) "a number still answers the number")
+(ovhost:check-equal nil (VEXT-UI-PROGRESS) "and no argument ends it")
+(ovhost:check-equal T (VEXT-UI-PROGRESS 12) "then a number starts one")
 
 ;; Bad lists print message 39 and change nothing.
-(check-prints "progress, message 39" "VEXT-UI-PROGRESS: bad arguments" 'VEXT-UI-PROGRESS '(40 "l"))
+(ovhost:check-prints "VEXT-UI-PROGRESS: bad arguments"
+                     (VEXT-UI-PROGRESS 40 "l")
+                     "progress, message 39")
 (foreach args '((40 "label") (nil) ("a" "b") ("a" 1 2) (1.5) (70000) ("a" nil))
-  (check-fails (strcat "progress " (vl-prin1-to-string args)) 'VEXT-UI-PROGRESS args))
-(check "the meter is as it was" '("" 0 12 0) (ovhost:status-bar))
-(check "still running" 3 (VEXT-UI-PROGRESS 3))
+  (ovhost:check-error (apply 'VEXT-UI-PROGRESS args) (strcat "progress " (vl-prin1-to-string args))))
+(ovhost:check-equal '("" 0 12 0) (ovhost:status-bar) "the meter is as it was")
+(ovhost:check-equal 3 (VEXT-UI-PROGRESS 3) "still running")
 (VEXT-UI-PROGRESS)
-
-(check-done)

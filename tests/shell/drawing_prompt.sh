@@ -29,9 +29,9 @@ holds "the document takes the name" "$out" '"b.pln"'
 out=$(printf 'SAVEAS\n' | ovhost)
 holds "cancelled" "$out" "*Cancel*"
 
-# A LISP command run as a word is named in CMDNAMES while it runs.
-out=$(printf '(defun c:showme () (princ (strcat "[" (getvar "CMDNAMES") "]")) (princ))\nshowme\n(getvar "CMDNAMES")\n' | ovhost)
-holds "CMDNAMES in the command" "$out" "[SHOWME]"
+# A LISP command run as a word is named in CMDNAMES while it runs, and in CMDNAMES only.
+out=$(printf '(defun c:showme () (princ (strcat "[" (getvar "CMDNAMES") "|" (getvar "CPROFILE") "]")) (princ))\nshowme\n(getvar "CMDNAMES")\n' | ovhost)
+holds "CMDNAMES in the command" "$out" "[SHOWME|Default]"
 holds "CMDNAMES after it" "$out" '""'
 out=$(printf 'NOSUCH\n' | ovhost)
 holds "unknown command" "$out" 'Unknown command "NOSUCH".'

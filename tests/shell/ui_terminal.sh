@@ -6,27 +6,8 @@
 set -eu
 bin="$1"
 dir="$OVTEST_TMP"
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (scripts/setup installs it)"; exit 1; }
-sock="$dir/tmux.sock"
-tm() { tmux -f /dev/null -S "$sock" "$@"; }
-trap 'tm kill-server 2>/dev/null || true' EXIT
-
-screen() { tm capture-pane -p -t ui; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- the screen:"
-  screen
-  exit 1
-}
-# Waits until the screen shows a text, for at most 60 seconds.
-wait_for() {
-  n=0
-  until screen | grep -qF -- "$1"; do
-    n=$((n + 1))
-    [ $n -le 1200 ] || fail "the screen never showed '$1'"
-    sleep 0.05
-  done
-}
+session=ui
+. "$(dirname "$0")/lib/terminal.sh"
 # The screen's last line (the bottom row), and the one above it.
 bottom() { screen | tail -n 1; }
 above_bottom() { screen | tail -n 2 | head -n 1; }

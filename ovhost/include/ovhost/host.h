@@ -3,6 +3,7 @@
 // through this class; there is one host per process, as the module interface is global.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,8 +19,19 @@ inline constexpr DocumentId kNoDocument = -1;
 
 struct EvalOutcome {
   bool ok = true;
-  std::u16string value;  // the result, printed as prin1 prints it, when ok
-  std::u16string error;  // the error message when not ok
+  std::u16string value;         // the result, printed as prin1 prints it, when ok
+  std::u16string error;         // the error message when not ok
+  std::uint32_t errorLine = 0;  // in test mode: where the top-level form that failed began
+};
+
+// One check that a script ran (ovhost:check-equal and its kin): where it stands, what it
+// is called, and why it failed.
+struct CheckOutcome {
+  bool passed = false;
+  std::u16string source;  // the file, empty when the check was not read from one
+  std::uint32_t line = 0;
+  std::u16string label;
+  std::u16string message;  // empty when it passed
 };
 
 struct HostOptions {
@@ -89,6 +101,15 @@ class Host {
   std::u16string output() const;
   void clearOutput();
   void setEcho(bool echo);
+
+  // Test mode: documents opened from now on record where each form of a script stands, so
+  // that a check names its file and line.
+  void setTestMode(bool on);
+  // The checks run since the last call, in order.
+  std::vector<CheckOutcome> takeChecks();
+  // The names bound in the active document (functions and variables) that begin with the
+  // prefix, compared without case, in upper case and sorted: what Tab completes at the prompt.
+  std::vector<std::u16string> completions(std::u16string_view prefix) const;
 
  private:
   std::unique_ptr<HostState> state_;

@@ -5,9 +5,11 @@
 // running, joined with an apostrophe.
 #include <deque>
 
+#include "commands/drawing_commands.h"
 #include "host_state.h"
 #include "ovhost/host.h"
 #include "ovwin/text.h"
+#include "svg/svg_writer.h"
 
 namespace ovhost {
 
@@ -18,6 +20,8 @@ using CommandFn = bool (*)(HostState& h, CommandInput& in);
 struct HostCommand {
   const char16_t* name;
   CommandFn run;
+  // It may run inside another command that waits for input ('ZOOM), which then goes on.
+  bool transparent = false;
 };
 
 void say(HostState& h, std::u16string_view text) {
@@ -122,13 +126,15 @@ bool cmdClose(HostState& h, CommandInput& in) {
 }
 
 constexpr HostCommand kCommands[] = {
-    {u"NEW", cmdNew},       {u"OPEN", cmdOpen},   {u"SAVE", cmdSave},
-    {u"SAVEAS", cmdSaveAs}, {u"CLOSE", cmdClose},
+    {u"NEW", cmdNew},       {u"OPEN", cmdOpen},         {u"SAVE", cmdSave},
+    {u"SAVEAS", cmdSaveAs}, {u"CLOSE", cmdClose},       {u"SVGOUT", svgOutCommand},
+    {u"LINE", lineCommand}, {u"CIRCLE", circleCommand}, {u"ZOOM", zoomCommand, true},
 };
 
 const HostCommand* findCommand(std::u16string_view name) {
-  // A leading "_" or "." (the forms scripts use for the command's own name) is allowed.
-  while (!name.empty() && (name.front() == u'_' || name.front() == u'.'))
+  // A leading "_" or "." (the forms scripts use for the command's own name) is allowed, and
+  // so is the apostrophe of a transparent command typed at the prompt.
+  while (!name.empty() && (name.front() == u'_' || name.front() == u'.' || name.front() == u'\''))
     name.remove_prefix(1);
   for (const HostCommand& c : kCommands) {
     if (ovwin::equalNoCase(c.name, name)) return &c;
@@ -206,6 +212,8 @@ lisp::Value command(lisp::Interp& interp, std::span<const lisp::Value> args, voi
       say(h, u"Unknown command \"" + name + u"\".");
       break;
     }
+    // A user who cancels a command that LISP started cancels that LISP too.
+    if (input.cancelled()) interp.raise(u"Function cancelled");
   }
   return lisp::Value();
 }
@@ -213,14 +221,46 @@ lisp::Value command(lisp::Interp& interp, std::span<const lisp::Value> args, voi
 }  // namespace
 
 bool CommandInput::next(std::u16string_view prompt, std::u16string& text) {
-  if (pending_ && !pending_->empty()) {
-    text = std::move(pending_->front());
-    pending_->pop_front();
-    return true;
+  for (;;) {
+    bool given = false;
+    if (pending_ && !pending_->empty()) {
+      text = std::move(pending_->front());
+      pending_->pop_front();
+      // PAUSE leaves this input to the user.
+      given = text != kPause;
+    }
+    if (!given && !(host_.userInput && host_.userInput(prompt, text))) {
+      cancel();
+      return false;
+    }
+    if (!isTransparentCall(text)) return true;
+    runTransparent(text, !given);
+    if (cancelled_) return false;
   }
-  if (host_.userInput && host_.userInput(prompt, text)) return true;
-  say(host_, u"*Cancel*");
-  return false;
+}
+
+bool CommandInput::isTransparentCall(std::u16string_view text) const {
+  return text.size() >= 2 && text.front() == u'\'' && !host_.commands.empty();
+}
+
+void CommandInput::cancel() {
+  if (!cancelled_) say(host_, u"*Cancel*");
+  cancelled_ = true;
+}
+
+void CommandInput::runTransparent(std::u16string_view text, bool typedByUser) {
+  const HostCommand* c = findCommand(text);
+  if (!c || !c->transparent) {
+    say(host_,
+        u"The command " + std::u16string(text.substr(1)) + u" cannot run inside another command.");
+    return;
+  }
+  // Given as an argument, it reads the arguments that follow it, as the outer command
+  // would; typed by the user, the user answers it. The outer command asks again afterwards.
+  CommandInput inner(host_, typedByUser ? nullptr : pending_);
+  CommandScope scope(host_, c->name);
+  if (c->run(host_, inner)) scope.ended();
+  if (inner.cancelled()) cancel();
 }
 
 bool runHostCommand(HostState& h, std::u16string_view name, CommandInput& input) {
@@ -233,6 +273,7 @@ bool runHostCommand(HostState& h, std::u16string_view name, CommandInput& input)
 
 void registerCommandBuiltins(lisp::Interp& interp, HostState& host) {
   interp.defineSubr(u"command", command, &host);
+  interp.setGlobal(u"PAUSE", lisp::makeString(kPause));
 }
 
 EvalOutcome Host::commandLine(std::u16string_view line) {
@@ -267,7 +308,7 @@ EvalOutcome Host::commandLine(std::u16string_view line) {
   for (char16_t& c : upper)
     c = ovwin::upperUnit(c);
   h.commands.push_back(upper);
-  EvalOutcome r = eval(u"(C:" + word + u")");
+  EvalOutcome r = eval(u"(C:" + upper + u")");
   h.commands.pop_back();
   return r;
 }

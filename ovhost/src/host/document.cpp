@@ -74,7 +74,15 @@ Document::Document(HostState& host, DocumentId id, std::u16string name,
   registerUnitBuiltins(*interp_);
   registerDesktopBuiltins(*interp_);
   registerEntityBuiltins(*interp_);
+  registerSelectionBuiltins(*interp_);
+  registerGeometryBuiltins(*interp_);
+  registerSvgBuiltins(*interp_);
+  registerInputBuiltins(*interp_);
+  registerHelpBuiltins(*interp_);
   registerCommandBuiltins(*interp_, host);
+  registerCheckBuiltins(*interp_);
+  registerFunctionHelpBuiltins(*interp_);
+  if (host.testMode) interp_->recordSourceLines(true);
 }
 
 void Document::setFile(std::string posixPath, std::u16string windowsPath, std::u16string name) {

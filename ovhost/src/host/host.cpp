@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "host_state.h"
 #include "ovwin/desktop.h"
@@ -46,6 +47,16 @@ bool handshake(OvApiVersionFn version, std::u16string& why) {
   return true;
 }
 
+// The host's message loop sees each key pressed at its input before the input does.
+bool keyHook(int virtualKey) {
+  try {
+    HostState* h = theHost;
+    return h && keyPressed(*h, virtualKey);
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 HostState::HostState(HostOptions o)
@@ -71,6 +82,7 @@ LoadedModule* HostState::findModule(std::u16string_view name) const {
 
 void HostState::print(std::u16string_view text) {
   output.append(text);
+  if (capture) capture->append(text);
   if (output.size() > 2 * kOutputKept) output.erase(0, output.size() - kOutputKept);
   if (options.echo) {
     // Through the desktop, so that the terminal's status lines stay in place around it.
@@ -93,6 +105,7 @@ std::int32_t HostState::send(LoadedModule& module, std::int32_t message) {
 Host::Host(HostOptions options) : state_(std::make_unique<HostState>(options)) {
   state_->owner = this;
   theHost = state_.get();
+  ovwin::desktop::setKeyHook(keyHook);
 }
 
 Host::~Host() {
@@ -105,6 +118,7 @@ Host::~Host() {
   // The status bar ends with the host; a terminal gets its status line back.
   ovwin::desktop::hideMeter();
   std::fflush(stdout);
+  ovwin::desktop::setKeyHook(nullptr);
   theHost = nullptr;
 }
 
@@ -198,10 +212,19 @@ bool Host::unloadModule(std::u16string_view name, std::u16string* error) {
     h.send(*m, kEntryUnloadDocument);
   }
   h.send(*m, kEntryUnloadModule);
-  // Whatever the module left behind must not reach code that is about to go away.
+  // Whatever the module left behind must not reach code that is about to go away; a module
+  // that leaves reactors or filters in place is told so, since it would be called after
+  // its unload in a host that trusted it.
   for (const auto& doc : h.documents)
     doc->removeDefinitionsOf(m);
+  const std::size_t reactors = h.editor.countOf(m);
+  const std::size_t filters = removeFiltersOf(h, m);
   h.editor.detachAllOf(m);
+  if (reactors + filters > 0) {
+    h.print(u"\n; the module " + m->name + u" left " + ovwin::fromUtf8(std::to_string(reactors)) +
+            u" editor reactor(s) and " + ovwin::fromUtf8(std::to_string(filters)) +
+            u" message filter(s) in place at its unload; the host removed them\n");
+  }
   HMODULE library = m->library;
   std::erase_if(h.modules, [&](const auto& p) { return p.get() == m; });
   if (library) FreeLibrary(library);
@@ -357,6 +380,7 @@ EvalOutcome evalInDocument(HostState& h, Document& doc, std::u16string_view text
       out.value = doc.interp().print(r.value, true);
     } else {
       out.error = std::move(r.error);
+      out.errorLine = r.errorLine;
     }
   }
   if (doc.evaluating > 0) return out;
@@ -385,6 +409,20 @@ void Host::clearOutput() {
 
 void Host::setEcho(bool echo) {
   state_->options.echo = echo;
+}
+
+void Host::setTestMode(bool on) {
+  state_->testMode = on;
+}
+
+std::vector<CheckOutcome> Host::takeChecks() {
+  return std::exchange(state_->checks, {});
+}
+
+std::vector<std::u16string> Host::completions(std::u16string_view prefix) const {
+  const Document* doc = state_->active;
+  if (!doc) return {};
+  return const_cast<Document*>(doc)->interp().boundNames(prefix);
 }
 
 }  // namespace ovhost

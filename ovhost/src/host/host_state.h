@@ -6,10 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "drawing/database.h"
+#include "input/input_state.h"
 #include "interp.h"
 #include "ov/db.h"
 #include "ov/docman.h"
@@ -17,6 +19,7 @@
 #include "ov/oved.h"
 #include "ov/rx.h"
 #include "ovhost/host.h"
+#include "selection_sets.h"
 #include "sysvars.h"
 
 namespace ovhost {
@@ -95,13 +98,25 @@ class Document final : public OvDocument, public lisp::InterpHost {
   // Whether the drawing changed since it was opened or last saved.
   bool modified() const noexcept { return drawing_->changes() != savedChanges_; }
   void markSaved() noexcept { savedChanges_ = drawing_->changes(); }
+  // The file the drawing was read from, as it was then: saved without a change since, the
+  // drawing is written as those same bytes, whatever program laid the file out.
+  struct SourceFile {
+    std::string path;
+    std::size_t size = 0;
+    std::size_t digest = 0;
+  };
+  std::optional<SourceFile> openedFrom;
   // CLOSE asked from the document's own LISP: it closes once that LISP has ended.
   bool closeRequested = false;
+  // The view that ZOOM sets, in world units: its centre and its height (VIEWCTR, VIEWSIZE).
+  OvGePoint3d viewCenter{0, 0, 0};
+  double viewHeight = 10;
 
   std::deque<std::u16string> queued;
   // Definitions by module and code.
   std::map<std::pair<const LoadedModule*, int>, std::shared_ptr<ExternalFunctionImpl>> functions;
   int evaluating = 0;  // depth of LISP evaluation running in this document
+  SelectionSets selections;
 
   void removeDefinitionsOf(const LoadedModule* module);
 
@@ -140,6 +155,10 @@ class EditorService final : public OvEditor {
   }
   bool isAttached(const OvEditorReactor* reactor) const;
   void detachAllOf(const LoadedModule* module);
+  // How many reactors a module has attached.
+  std::size_t countOf(const LoadedModule* module) const;
+  // The module of each attached reactor, in the order they came (null: the host's own).
+  std::vector<const LoadedModule*> owners() const;
 
  private:
   struct Entry {
@@ -208,11 +227,26 @@ struct HostState {
   std::vector<std::u16string> commands;
   // Where a command's input comes from once the pending arguments of `command` are used up.
   UserInput userInput;
+  // The window-message filters that modules registered, in the order they came
+  // (message_filters.cpp).
+  struct MessageFilter {
+    OvWinMsgFilter filter;
+    const LoadedModule* owner;
+  };
+  std::vector<MessageFilter> messageFilters;
   // The number of the last new drawing's name (Untitled<n>.pln).
   int untitled = 0;
   // The document that a command of a running LISP opened: it becomes active when that LISP
   // ends, as the document for the user's next input.
   DocumentId activateAfterLisp = kNoDocument;
+  // The pending initget, the last typed text and the last drag (input/).
+  input::InputState input;
+
+  // Test mode (Host::setTestMode), the checks run so far, and the text a check that reads
+  // what was printed is collecting (null: none).
+  bool testMode = false;
+  std::vector<CheckOutcome> checks;
+  std::u16string* capture = nullptr;
 
   Document* find(DocumentId id) const;
   LoadedModule* findModule(std::u16string_view name) const;
@@ -298,19 +332,43 @@ class CommandInput {
   CommandInput(HostState& host, std::deque<std::u16string>* pending)
       : host_(host), pending_(pending) {}
   // The next input, an empty text for Enter; false when there is none (the command is
-  // cancelled).
+  // cancelled). A pending PAUSE asks the user; an input such as 'ZOOM runs that
+  // transparent command first, and the prompt is asked again.
   bool next(std::u16string_view prompt, std::u16string& text);
+  // The pending arguments of `command` that are left; null at the prompt.
+  std::deque<std::u16string>* pending() const noexcept { return pending_; }
+  // The user cancelled the command (or no input could be had): "*Cancel*" is said once.
+  void cancel();
+  bool cancelled() const noexcept { return cancelled_; }
+  // Whether an input names a command to run inside the one that asks ('ZOOM); running it.
+  bool isTransparentCall(std::u16string_view text) const;
+  void runTransparent(std::u16string_view text, bool typedByUser);
 
  private:
   HostState& host_;
   std::deque<std::u16string>* pending_;
+  bool cancelled_ = false;
 };
 
-// Runs a host command (NEW, OPEN, SAVE, SAVEAS, CLOSE) on the active document; false when
-// there is no such command. CMDNAMES names it while it runs.
+// The value of PAUSE: as a `command` argument it leaves that input to the user.
+inline constexpr char16_t kPause[] = u"\\";
+
+// Runs a host command (NEW, OPEN, SAVE, SAVEAS, CLOSE, LINE, CIRCLE, ZOOM) on the active
+// document; false when there is no such command. CMDNAMES names it while it runs.
 bool runHostCommand(HostState& host, std::u16string_view name, CommandInput& input);
 // Registers `command` in a document's interpreter.
 void registerCommandBuiltins(lisp::Interp& interp, HostState& host);
+
+// Keys and help (message_filters.cpp, help/). A key pressed while the host waits for input
+// goes to the window-message filters as WM_KEYDOWN first; true when a filter took it, or
+// when it was F1, which no filter took and which opened the host's help on the current
+// command.
+bool keyPressed(HostState& host, int virtualKey);
+// Takes away the filters a module left registered; answers how many there were.
+std::size_t removeFiltersOf(HostState& host, const LoadedModule* module);
+// Opens help at a topic: a help file (HTML, text or Markdown), or the host's own help when
+// the file is empty. What cannot be shown is said on the command line; false then.
+bool openHelp(HostState& host, std::u16string_view file, std::u16string_view topic, int command);
 
 // Profiles (profiles.cpp): the current profile's name as the registry holds it, and
 // switching it (the keys of the profile are made).

@@ -322,8 +322,11 @@ class ChainReader {
   }
 
  private:
+  // A list being read grows at its last cell, so a long chain (a curve's points) is read
+  // in one pass without a second copy of its items.
   struct Level {
-    std::vector<Value> items;
+    Value head;
+    lisp::ConsObj* last = nullptr;
     Value tail;
     bool toTail = false;  // the finished list is its parent's tail, not an item
   };
@@ -342,16 +345,22 @@ class ChainReader {
     Level& level = levels_.back();
     if (asTail) {
       level.tail = std::move(v);
-    } else {
-      level.items.push_back(std::move(v));
+      return;
     }
+    Value cell = lisp::cons(std::move(v), Value());
+    lisp::ConsObj* raw = cell.as<lisp::ConsObj>();
+    if (level.last) {
+      level.last->cdr = std::move(cell);
+    } else {
+      level.head = std::move(cell);
+    }
+    level.last = raw;
   }
 
   Value build(Level& level) {
-    Value list = std::move(level.tail);
-    for (auto it = level.items.rbegin(); it != level.items.rend(); ++it)
-      list = lisp::cons(std::move(*it), std::move(list));
-    return list;
+    if (!level.last) return std::move(level.tail);
+    level.last->cdr = std::move(level.tail);
+    return std::move(level.head);
   }
 
   void close() {

@@ -34,6 +34,18 @@ void EditorService::detachAllOf(const LoadedModule* module) {
   std::erase_if(reactors_, [&](const Entry& e) { return e.owner == module; });
 }
 
+std::vector<const LoadedModule*> EditorService::owners() const {
+  std::vector<const LoadedModule*> out;
+  for (const Entry& e : reactors_)
+    out.push_back(e.owner);
+  return out;
+}
+
+std::size_t EditorService::countOf(const LoadedModule* module) const {
+  return static_cast<std::size_t>(std::count_if(reactors_.begin(), reactors_.end(),
+                                                [&](const Entry& e) { return e.owner == module; }));
+}
+
 OvDocument* DocManager::activeDocument() const {
   return host_.active;
 }

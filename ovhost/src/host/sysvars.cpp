@@ -27,6 +27,7 @@ const SysvarDef kSysvars[] = {
     {u"ERRNO", K::Short, false, false, -32768, 32767},
     {u"EXPERT", K::Short, false, false, 0, 5},
     {u"FILEDIA", K::Short, false, false, 0, 1},
+    {u"LASTPOINT", K::Point, false, false},
     {u"LUNITS", K::Short, true, false, 1, 5},
     {u"LUPREC", K::Short, true, false, 0, 8},
     {u"ORTHOMODE", K::Short, true, false, 0, 1},
@@ -51,6 +52,8 @@ const SysvarDef kSysvars[] = {
     {u"USERS3", K::Text, false, false},
     {u"USERS4", K::Text, false, false},
     {u"USERS5", K::Text, false, false},
+    {u"VIEWCTR", K::Point, false, true},
+    {u"VIEWSIZE", K::Real, false, true},
 };
 
 SysvarValue defaultOf(const SysvarDef& def) {

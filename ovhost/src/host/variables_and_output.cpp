@@ -22,10 +22,26 @@ bool readSysvar(HostState& h, Document* doc, std::u16string_view name, SysvarVal
   if (n == u"CMDNAMES" || n == u"CPROFILE") {
     value.kind = SysvarValue::Kind::Text;
     value.text.clear();
-    if (n == u"CPROFILE") value.text = currentProfile();
+    if (n == u"CPROFILE") {
+      value.text = currentProfile();
+      return true;
+    }
     for (const std::u16string& command : h.commands) {
       if (!value.text.empty()) value.text += u"'";
       value.text += command;
+    }
+    return true;
+  }
+  if (n == u"VIEWCTR" || n == u"VIEWSIZE") {
+    if (!doc) return false;
+    if (n == u"VIEWSIZE") {
+      value.kind = SysvarValue::Kind::Real;
+      value.real = doc->viewHeight;
+    } else {
+      value.kind = SysvarValue::Kind::Point;
+      value.point[0] = doc->viewCenter.x;
+      value.point[1] = doc->viewCenter.y;
+      value.point[2] = doc->viewCenter.z;
     }
     return true;
   }

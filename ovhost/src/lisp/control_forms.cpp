@@ -169,7 +169,7 @@ Value specialFormEntry(Interp& interp, std::span<const Value> args, void* contex
 
 void registerSpecialForms(Interp& interp) {
   for (const SpecialForm& f : kForms) {
-    interp.defineSubr(f.name, specialFormEntry, const_cast<SpecialForm*>(&f));
+    interp.defineControlForm(f);
   }
 }
 

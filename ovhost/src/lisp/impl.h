@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "interp.h"
@@ -21,12 +23,6 @@ namespace ovhost::lisp {
 // catcher that answers errors as values (vl-catch-all-apply, evalQuiet).
 enum class Region : std::uint8_t { TopLevel, Catching };
 
-// A special form: called with its argument forms unevaluated.
-struct SpecialForm {
-  const char16_t* name;
-  Value (*fn)(Interp& interp, const Value& args);
-};
-
 // The function of every special form's SUBR. The evaluator recognises it and hands the
 // form's arguments over unevaluated; called through apply, the arguments are used as forms.
 Value specialFormEntry(Interp& interp, std::span<const Value> args, void* context);
@@ -35,6 +31,15 @@ Value specialFormEntry(Interp& interp, std::span<const Value> args, void* contex
 inline const SpecialForm* controlFormOf(const SubrObj& subr) noexcept {
   return subr.fn == &specialFormEntry ? static_cast<const SpecialForm*>(subr.context) : nullptr;
 }
+
+// The lists read while source lines are recorded, and the forms that keep them alive.
+struct SourceLines {
+  std::unordered_map<const Object*, std::pair<std::uint32_t, std::uint32_t>> where;  // source, line
+  std::vector<std::u16string> sources;
+  std::vector<Value> kept;
+  // The index of a text's name, added when new.
+  std::uint32_t sourceIndex(std::u16string_view name);
+};
 
 struct Interp::Impl {
   explicit Impl(Interp& owner);
@@ -50,6 +55,7 @@ struct Interp::Impl {
   bool inErrorHandler = false;
   bool atLineStart = true;  // the last text written ended a line
   std::uintptr_t stackLimit = 0;
+  std::unique_ptr<SourceLines> lines;  // null unless source lines are recorded
 
   // Output through the host.
   void write(std::u16string_view text);

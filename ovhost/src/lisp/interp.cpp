@@ -2,6 +2,7 @@
 // errors and *error*, reading, printing and copying values between interpreters.
 #include "interp.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <numbers>
@@ -177,6 +178,16 @@ void Interp::setGlobal(std::u16string_view name, Value v) {
   intern(name)->value = std::move(v);
 }
 
+std::vector<std::u16string> Interp::boundNames(std::u16string_view prefix) const {
+  const std::u16string key = upperName(prefix);
+  std::vector<std::u16string> names;
+  for (const auto& [name, symbol] : symbols_) {
+    if (!symbol->value.isNil() && name.starts_with(key) && !name.empty()) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 Value Interp::global(std::u16string_view name) {
   const auto it = symbols_.find(upperName(name));
   return it == symbols_.end() ? Value() : it->second->value;
@@ -187,6 +198,10 @@ void Interp::defineSubr(std::u16string_view name, SubrFn fn, void* context) {
   s->value = Value::object(new SubrObj(s->name, fn, context));
 }
 
+void Interp::defineControlForm(const SpecialForm& form) {
+  defineSubr(form.name, specialFormEntry, const_cast<SpecialForm*>(&form));
+}
+
 EvalResult Interp::evalText(std::u16string_view text, std::u16string_view sourceName) {
   Impl& im = *impl_;
   im.stackLimit = stackLimitOfThisThread();
@@ -194,18 +209,20 @@ EvalResult Interp::evalText(std::u16string_view text, std::u16string_view source
   Reader reader(*this, text, sourceName);
   EvalResult result;
   bool started = false;  // lispWillStart was sent for the current form
+  std::size_t begin = 0;
   auto failWith = [&](const LispError& e) {
     im.reportUncaught(e);
     if (started) host_.lispCancelled();
     result.ok = false;
     result.value = Value();
     result.error = e.message;
+    if (im.lines) result.errorLine = reader.lineAt(begin);
   };
   for (;;) {
     try {
       Value form;
-      std::size_t begin = 0;
       std::size_t end = 0;
+      begin = 0;
       if (!reader.next(form, begin, end)) break;
       host_.beforeTopLevel(*this);
       host_.lispWillStart(text.substr(begin, end - begin));
@@ -222,6 +239,48 @@ EvalResult Interp::evalText(std::u16string_view text, std::u16string_view source
     host_.lispEnded();
   }
   return result;
+}
+
+bool Interp::evalCatching(const Value& form, Value& value, std::u16string& error) {
+  RegionScope catching(*impl_, Region::Catching);
+  try {
+    value = eval(form);
+    return true;
+  } catch (const LispError& e) {
+    error = e.message;
+  } catch (const std::exception& e) {
+    error = messageOf(e);
+  }
+  value = Value();
+  return false;
+}
+
+std::uint32_t SourceLines::sourceIndex(std::u16string_view name) {
+  if (!sources.empty() && sources.back() == name)
+    return static_cast<std::uint32_t>(sources.size() - 1);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (sources[i] == name) return static_cast<std::uint32_t>(i);
+  }
+  sources.emplace_back(name);
+  return static_cast<std::uint32_t>(sources.size() - 1);
+}
+
+void Interp::recordSourceLines(bool on) {
+  if (!on) {
+    impl_->lines.reset();
+  } else if (!impl_->lines) {
+    impl_->lines = std::make_unique<SourceLines>();
+  }
+}
+
+bool Interp::sourceLineOf(const Value& list, SourceLine& where) const {
+  const SourceLines* lines = impl_->lines.get();
+  if (!lines || !list.isCons()) return false;
+  const auto it = lines->where.find(list.asObject());
+  if (it == lines->where.end()) return false;
+  where.source = lines->sources[it->second.first];
+  where.line = it->second.second;
+  return true;
 }
 
 EvalResult Interp::evalQuiet(std::u16string_view text) {

@@ -32,6 +32,12 @@ class LispError : public std::exception {
 
 using SubrFn = Value (*)(Interp& interp, std::span<const Value> args, void* context);
 
+// A special form: called with its argument forms unevaluated.
+struct SpecialForm {
+  const char16_t* name;
+  Value (*fn)(Interp& interp, const Value& args);
+};
+
 class SubrObj final : public Object {
  public:
   SubrObj(std::u16string n, SubrFn f, void* c) noexcept
@@ -82,6 +88,14 @@ struct EvalResult {
   bool ok = true;
   Value value;           // the last form's value when ok
   std::u16string error;  // the error message when not ok
+  // With source lines recorded: the line at which the top-level form that failed began.
+  std::uint32_t errorLine = 0;
+};
+
+// Where a list read from a text began: the text's name and the line of its "(".
+struct SourceLine {
+  std::u16string source;
+  std::uint32_t line = 0;
 };
 
 class Interp {
@@ -100,16 +114,31 @@ class Interp {
   static Value boolean(bool b, const Interp& i) noexcept { return b ? i.t() : Value(); }
 
   void setGlobal(std::u16string_view name, Value v);
+  // The names of the symbols that have a value, beginning with the prefix (without case),
+  // sorted.
+  std::vector<std::u16string> boundNames(std::u16string_view prefix) const;
   Value global(std::u16string_view name);
 
   // Defines a built-in function under a name.
   void defineSubr(std::u16string_view name, SubrFn fn, void* context = nullptr);
+  // Defines a control form (if, setq, a test's check); it lives as long as the program.
+  void defineControlForm(const SpecialForm& form);
 
   // Reads every form of the text and evaluates it at the top level: queued expressions
   // first, notifications around each form, *error* on an uncaught error, which ends the text.
   EvalResult evalText(std::u16string_view text, std::u16string_view sourceName = u"");
   // Reads and evaluates without the top-level protocol; errors are answered, not thrown.
   EvalResult evalQuiet(std::u16string_view text);
+  // Within a call: evaluates a form as vl-catch-all-apply does, so that an error is answered
+  // (false, with its message) and neither raised nor handed to *error*.
+  bool evalCatching(const Value& form, Value& value, std::u16string& error);
+
+  // Source lines, for messages that name where a form stands (the test checks). Off by
+  // default; while on, the reader records where each list it builds began and keeps every
+  // form it read alive, so that no recorded list's memory is reused for another list.
+  void recordSourceLines(bool on);
+  // Where a list read while recording began; false for a list made otherwise.
+  bool sourceLineOf(const Value& list, SourceLine& where) const;
 
   // Within a call: evaluate a form, apply a function, raise an error. When the error goes to
   // a top level of evalText (no vl-catch-all-apply or evalQuiet in between), raise calls

@@ -23,6 +23,7 @@ bool isDelimiter(char16_t c) noexcept {
 struct Frame {
   bool quote = false;
   std::size_t open = 0;
+  std::uint32_t openLine = 0;  // recorded only with source lines
   std::vector<Value> items;
   bool dotted = false;  // a "." was read; the next form is the tail
   bool hasTail = false;
@@ -62,6 +63,21 @@ std::u16string Reader::where(std::size_t at) const {
   std::u16string w = u"line " + decimal(line) + u", column " + decimal(at - lineStart + 1);
   if (!source_.empty()) w += u" of " + std::u16string(source_);
   return w;
+}
+
+std::uint32_t Reader::lineAt(std::size_t offset) const {
+  std::uint32_t line = 1;
+  for (std::size_t i = 0; i < offset && i < text_.size(); ++i) {
+    if (text_[i] == u'\n') ++line;
+  }
+  return line;
+}
+
+std::uint32_t Reader::lineAtPos(std::size_t offset) {
+  for (; linePos_ < offset && linePos_ < text_.size(); ++linePos_) {
+    if (text_[linePos_] == u'\n') ++line_;
+  }
+  return line_;
 }
 
 void Reader::fail(std::u16string_view what, std::size_t at, std::u16string_view after) {
@@ -144,6 +160,9 @@ Value Reader::readString() {
 bool Reader::next(Value& form, std::size_t& begin, std::size_t& end) {
   if (!skipSpaceAndComments()) return false;
   begin = pos_;
+  // Only texts with a name (files) are recorded: what read takes from a string at run time
+  // would otherwise be kept for good.
+  SourceLines* const lines = source_.empty() ? nullptr : interp_.impl().lines.get();
   std::vector<Frame> stack;
   for (;;) {
     if (!skipSpaceAndComments()) {
@@ -162,7 +181,9 @@ bool Reader::next(Value& form, std::size_t& begin, std::size_t& end) {
       }
       Frame& f = stack.emplace_back();
       f.quote = c == u'\'';
-      f.open = pos_++;
+      f.open = pos_;
+      if (lines) f.openLine = lineAtPos(pos_);
+      ++pos_;
       continue;
     }
     if (c == u')') {
@@ -173,6 +194,13 @@ bool Reader::next(Value& form, std::size_t& begin, std::size_t& end) {
       ++pos_;
       datumStart = f.open;
       datum = buildList(f);
+      if (lines) {
+        // Every cons of the list's spine names the list's line, so that a special form,
+        // which sees its arguments (the rest of the list), finds where it stands.
+        const std::uint32_t source = lines->sourceIndex(source_);
+        for (const Value* p = &datum; p->isCons(); p = &p->cdr())
+          lines->where[p->asObject()] = {source, f.openLine};
+      }
       stack.pop_back();
     } else if (c == u'"') {
       datum = readString();
@@ -211,6 +239,7 @@ bool Reader::next(Value& form, std::size_t& begin, std::size_t& end) {
     for (;;) {
       if (stack.empty()) {
         end = pos_;
+        if (lines && datum.isCons()) lines->kept.push_back(datum);
         form = std::move(datum);
         return true;
       }

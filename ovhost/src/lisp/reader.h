@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ class Reader {
   // Reads the next form; false at the end of the text. begin and end delimit the form's
   // text. Malformed text raises a LISP error naming where.
   bool next(Value& form, std::size_t& begin, std::size_t& end);
+  // The line (from 1) of an offset into the text.
+  std::uint32_t lineAt(std::size_t offset) const;
 
  private:
   bool skipSpaceAndComments();
@@ -34,6 +37,10 @@ class Reader {
   std::u16string_view text_;
   std::u16string_view source_;
   std::size_t pos_ = 0;
+  // While source lines are recorded: the line of linePos_, moved forward as lists open.
+  std::uint32_t lineAtPos(std::size_t offset);
+  std::size_t linePos_ = 0;
+  std::uint32_t line_ = 1;
 };
 
 }  // namespace ovhost::lisp

@@ -109,7 +109,15 @@ enum class AnswerKind : std::uint8_t {
   Close,   // the close box of the dialog; with a title, of that modeless window
   Folder,  // the folder browser: goes to that folder and confirms it
   File,    // the file dialog: that file name, confirmed
-  Break,   // between two calls of a module's functions: the user's break (ovwin/user_break.h)
+
+  // The host's point input: picks the point "x,y" or "x,y,z", moves the cursor there (a
+  // drag follows it), chooses a keyword.
+  Pick,
+  Cursor,
+  Keyword,
+
+  // Between two calls of a module's functions: the user's break (ovwin/user_break.h).
+  Break,
 };
 
 struct Answer {
@@ -170,6 +178,30 @@ std::optional<std::u16string> chooseFile(const FileDialogRequest& request);
 std::optional<std::u16string> acceptFileName(const FileDialogRequest& request,
                                              std::u16string_view name, std::u16string& why);
 
+// Input at the host's command line, through the driver: a point picked or the cursor moved
+// (in the current UCS), a text typed, a keyword chosen, Enter, or a cancel. A drag asks for
+// each cursor move until the input ends.
+struct InputPrompt {
+  std::u16string prompt;
+  bool drag = false;                     // cursor moves are wanted
+  std::vector<std::u16string> keywords;  // what the prompt offers
+};
+struct InputEvent {
+  enum class Kind : std::uint8_t { Cursor, Pick, Text, Keyword, Enter, Cancel };
+  Kind kind = Kind::Cancel;
+  double point[3] = {0, 0, 0};
+  bool hasZ = false;  // a point given with two coordinates takes the host's elevation
+  std::u16string text;
+};
+InputEvent readInput(const InputPrompt& prompt);
+// The coordinates of a `pick` or `cursor` answer, "x,y" or "x,y,z"; false for anything else.
+bool pointAnswer(std::u16string_view text, double (&point)[3], bool& hasZ) noexcept;
+
+// What the host shows while it asks for input: a drag's frames ("drag-frame", with the
+// extents of the entities as shown), temporary vectors ("vector"), redraws ("redraw"). The
+// scripted driver records the entry as it is; the terminal driver prints a frame's extents.
+void showGraphics(const Shown& entry);
+
 // Text for the host's command line: the terminal driver keeps its status lines in place
 // around it; otherwise it goes to standard output as it is.
 void writeOutput(std::string_view utf8);
@@ -177,6 +209,36 @@ void writeOutput(std::string_view utf8);
 // The host's message loop between two calls: scripted `close TITLE` answers at the head of
 // the queue reach the visible modeless window of that title.
 void dispatchMessages();
+
+// The keys a person presses while the host waits for input at its command line reach the
+// host's message loop before the input sees them: the drivers offer each one to the hook
+// that the host set, which answers true when it took the key (the input then never sees
+// it). Without a hook no key is taken.
+using KeyHook = bool (*)(int virtualKey);
+void setKeyHook(KeyHook hook) noexcept;
+bool offerKey(int virtualKey);
+// The key code that a typed character goes with: a letter its capital's code, a digit its
+// own, the space VK_SPACE; any other character VK_PACKET, as Windows sends a character that
+// no key of its own makes.
+int virtualKeyOfCharacter(char16_t character) noexcept;
+
+// Help that the host opens (ovedHelp), as the host has read it: its own documentation of a
+// topic, a help file to open at the topic, or why nothing can be shown. The scripted driver
+// records a "help-topic" entry; the terminal driver prints the text, opens an HTML file
+// with xdg-open and a text or Markdown file with $PAGER (less when unset) at the topic's
+// line, and says so plainly when the viewer cannot be started.
+struct HelpView {
+  enum class Show : std::uint8_t { Text, Browser, Pager, Nothing };
+  Show show = Show::Nothing;
+  std::u16string file;   // the help file as the caller named it; empty: the host's own help
+  std::u16string topic;  // empty: the start of the help
+  int command = 0;       // the caller's third value, for the record
+  std::u16string text;   // Text: the documentation of the topic
+  std::string target;    // Browser: the file's URL; Pager: the file's POSIX path
+  int line = 1;          // Pager: the line the topic starts on
+  std::u16string note;   // what could not be done as asked (Nothing: why nothing is shown)
+};
+void showHelp(const HelpView& view);
 
 // A window of the desktop as a test sees it.
 struct WindowView {

@@ -42,8 +42,13 @@ namespace ovwin {
 
 // Resolves a library name by the search order: a name with a folder part is taken against
 // the current folder; a bare name is looked for in the executable's folder, the current
-// folder, then each folder of PATH. Empty when it is not found.
+// folder, each folder of PATH, then each folder added by addLibraryFolder. Empty when it is
+// not found.
 std::string findLibraryFile(std::u16string_view name);
+
+// Adds a folder to the end of the search: a program's own folder of libraries (an installed
+// host's modules), which PATH and the folders before it can still override.
+void addLibraryFolder(std::string folder);
 
 // The folder of the running executable (no trailing separator).
 std::string executableFolder();

@@ -116,6 +116,10 @@ inline constexpr int VK_HOME = 0x24;
 inline constexpr int VK_LEFT = 0x25;
 inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DELETE = 0x2E;
+inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_UP = 0x26;
+inline constexpr int VK_DOWN = 0x28;
+inline constexpr int VK_PACKET = 0xE7;
 
 inline constexpr WORD LOWORD(std::uintptr_t v) noexcept {
   return static_cast<WORD>(v & 0xFFFF);

@@ -31,6 +31,9 @@ constexpr KindRow kKinds[] = {
     {AnswerKind::Close, u"close", Argument::Optional},
     {AnswerKind::Folder, u"folder", Argument::Required},
     {AnswerKind::File, u"file", Argument::Required},
+    {AnswerKind::Pick, u"pick", Argument::Required},
+    {AnswerKind::Cursor, u"cursor", Argument::Required},
+    {AnswerKind::Keyword, u"keyword", Argument::Required},
     {AnswerKind::Break, u"break", Argument::None},
 };
 
@@ -185,6 +188,13 @@ bool makeAnswer(AnswerKind kind, std::u16string_view argument, Answer& answer,
   }
   if (kind == AnswerKind::Key && !detail::keyNamed(argument)) {
     error = u"unknown key \"" + std::u16string(argument) + u"\"";
+    return false;
+  }
+  double point[3];
+  bool hasZ = false;
+  if ((kind == AnswerKind::Pick || kind == AnswerKind::Cursor) &&
+      !pointAnswer(argument, point, hasZ)) {
+    error = u"a point is x,y or x,y,z, not \"" + std::u16string(argument) + u"\"";
     return false;
   }
   answer.kind = kind;

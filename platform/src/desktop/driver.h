@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,10 +86,15 @@ class Driver {
   virtual void meterChanged(const std::optional<MeterView>& meter, std::u16string_view event) = 0;
   // A help request that no dialog answered reached the host's main window.
   virtual void helpRequested(const std::u16string& caption, int controlId) = 0;
+  // Help that the host opens at a topic (help_and_keys.cpp).
+  virtual void showHelp(const HelpView& view) = 0;
   virtual void writeOutput(std::string_view utf8) = 0;
   // Input for modeless windows, between two calls of the host: the queued answers that
   // belong to them (it is not called while no answer is queued).
   virtual void dispatch() = 0;
+  // The host's input at its command line (point_input.cpp), and what it shows meanwhile.
+  virtual InputEvent readInput(const InputPrompt& prompt) = 0;
+  virtual void graphicsShown(const Shown& entry) = 0;
 };
 
 struct KeyState {
@@ -139,6 +145,20 @@ std::optional<KeyPress> keyNamed(std::u16string_view name) noexcept;
 
 // Plain text of an answer as the record shows it: "button Yes", "type abc", "cancel".
 std::u16string describeAnswer(const Answer& answer);
+
+// The two drivers' point input (point_input.cpp): the scripted one from the answer queue,
+// the terminal one as a line typed after the prompt, read by readLine (nothing: cancelled).
+InputEvent scriptedInput(const InputPrompt& prompt);
+InputEvent terminalInput(
+    const InputPrompt& prompt,
+    const std::function<std::optional<std::u16string>(std::string_view)>& readLine);
+// The line the terminal prints for a drag's frame; empty for what it does not print.
+std::string terminalGraphicsLine(const Shown& entry);
+// The help-topic entry of the record for help the host opens.
+Shown helpEntry(const HelpView& view);
+// Runs a viewer program (no shell: argv as it is) and waits for it; false, with the
+// reason, when it cannot be started or does not end well.
+bool runViewer(const std::vector<std::string>& argv, std::u16string& why);
 
 std::unique_ptr<Driver> makeScriptedDriver();
 std::unique_ptr<Driver> makeTerminalDriver(int inFd, int outFd);

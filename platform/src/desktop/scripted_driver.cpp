@@ -75,6 +75,9 @@ class ScriptedDriver final : public Driver {
  public:
   DriverKind kind() const noexcept override { return DriverKind::Scripted; }
 
+  InputEvent readInput(const InputPrompt& prompt) override { return scriptedInput(prompt); }
+  void graphicsShown(const Shown& entry) override { record(entry); }
+
   void beep(UINT type) override { record({u"beep", {}, type, {}}); }
 
   void foreground(HWND window) override {
@@ -229,6 +232,8 @@ class ScriptedDriver final : public Driver {
   void helpRequested(const std::u16string& caption, int controlId) override {
     record({u"help", caption, controlId, {}});
   }
+
+  void showHelp(const HelpView& view) override { record(helpEntry(view)); }
 
   void writeOutput(std::string_view utf8) override {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "dialog_input.h"
 #include "driver.h"
@@ -91,11 +92,54 @@ bool isDigits(std::u16string_view t) {
          std::all_of(t.begin(), t.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
+// The virtual-key code of a key read from the terminal; 0 for one that has none.
+int virtualKeyOf(const Key& key) {
+  switch (key.kind) {
+    case Key::Kind::Character:
+      return virtualKeyOfCharacter(key.character);
+    case Key::Kind::Enter:
+      return VK_RETURN;
+    case Key::Kind::Escape:
+      return VK_ESCAPE;
+    case Key::Kind::Tab:
+      return VK_TAB;
+    case Key::Kind::Backspace:
+      return VK_BACK;
+    case Key::Kind::Delete:
+      return VK_DELETE;
+    case Key::Kind::Left:
+      return VK_LEFT;
+    case Key::Kind::Right:
+      return VK_RIGHT;
+    case Key::Kind::Up:
+      return VK_UP;
+    case Key::Kind::Down:
+      return VK_DOWN;
+    case Key::Kind::Home:
+      return VK_HOME;
+    case Key::Kind::End:
+      return VK_END;
+    case Key::Kind::Function:
+      return VK_F1 + key.number - 1;
+    default:
+      return 0;
+  }
+}
+
 class TerminalDriver final : public Driver {
  public:
   TerminalDriver(int in, int out) : term_(in, out) {}
 
   DriverKind kind() const noexcept override { return DriverKind::Terminal; }
+
+  InputEvent readInput(const InputPrompt& prompt) override {
+    Terminal::Input input(term_);
+    return terminalInput(prompt,
+                         [&](std::string_view shown) { return readLine(shown, u"", true); });
+  }
+  void graphicsShown(const Shown& entry) override {
+    if (const std::string line = terminalGraphicsLine(entry); !line.empty()) term_.writeLine(line);
+  }
 
   void beep(UINT) override {
     // Every sound is the bell; where no output is a terminal there is nothing to ring.
@@ -353,6 +397,42 @@ class TerminalDriver final : public Driver {
     term_.write("\n(help for \"" + displayText(caption) + "\" is not available here)\n");
   }
 
+  void showHelp(const HelpView& view) override {
+    std::vector<std::string> viewer;
+    switch (view.show) {
+      case HelpView::Show::Text:
+        term_.write("\n" + displayText(view.text, true) + "\n");
+        return;
+      case HelpView::Show::Nothing:
+        return;  // the host has said why on the command line
+      case HelpView::Show::Browser:
+        viewer = {"xdg-open", view.target};
+        break;
+      case HelpView::Show::Pager: {
+        // $PAGER may hold options ("less -R"); it is split at blanks, never given to a shell.
+        const char* pager = std::getenv("PAGER");
+        std::string words = pager && *pager ? pager : "less";
+        std::size_t at = 0;
+        while ((at = words.find_first_not_of(" \t", at)) != std::string::npos) {
+          const std::size_t end = words.find_first_of(" \t", at);
+          viewer.push_back(words.substr(at, end == std::string::npos ? end : end - at));
+          at = end;
+        }
+        if (view.line > 1) viewer.push_back("+" + std::to_string(view.line));
+        viewer.push_back(view.target);
+        break;
+      }
+    }
+    std::u16string why;
+    bool shown = false;
+    term_.write("\n");  // the viewer starts below the line being typed
+    {
+      Terminal::Pause pause(term_);
+      shown = runViewer(viewer, why);
+    }
+    if (!shown) term_.writeLine("\nThe help cannot be shown: " + displayText(why) + ".");
+  }
+
   void writeOutput(std::string_view utf8) override {
     // The status lines sit below the scrolling region: output scrolls above them.
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
@@ -398,11 +478,18 @@ class TerminalDriver final : public Driver {
   }
 
   // A line edited at the terminal; nothing when the person cancelled or input ended.
-  std::optional<std::u16string> readLine(std::string_view prompt, std::u16string text) {
+  // At the host's input (hostKeys) each key goes to the host's message loop first, and one
+  // that it takes (F1 that opened help) leaves the line as it was.
+  std::optional<std::u16string> readLine(std::string_view prompt, std::u16string text,
+                                         bool hostKeys = false) {
     std::size_t caret = text.size();
     for (;;) {
       term_.drawEditLine(prompt, text, caret, caret, caret);
       const Key key = term_.readKey();
+      if (hostKeys) {
+        const int vk = virtualKeyOf(key);
+        if (vk && offerKey(vk)) continue;
+      }
       switch (key.kind) {
         case Key::Kind::Enter:
           term_.endLine();

@@ -143,18 +143,35 @@ void Terminal::bell() {
   if (outTty_) write("\a");
 }
 
-Terminal::Input::Input(Terminal& t) : terminal_(t) {
+Terminal::Input::Input(Terminal& t) : terminal_(t), outer_(t.input_) {
+  t.input_ = this;
   if (!t.inTty_ || ::tcgetattr(t.in_, &saved_) != 0) return;
-  struct termios raw = saved_;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  raw_ = ::tcsetattr(t.in_, TCSANOW, &raw) == 0;
+  rawMode_ = saved_;
+  rawMode_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  rawMode_.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+  rawMode_.c_cc[VMIN] = 1;
+  rawMode_.c_cc[VTIME] = 0;
+  raw_ = ::tcsetattr(t.in_, TCSANOW, &rawMode_) == 0;
 }
 
 Terminal::Input::~Input() {
   if (raw_) ::tcsetattr(terminal_.in_, TCSANOW, &saved_);
+  terminal_.input_ = outer_;
+}
+
+Terminal::Pause::Pause(Terminal& t) : terminal_(t), status_(t.status_) {
+  if (!status_.empty()) t.setStatusLines({});
+  // The outermost raw scope knows the mode the terminal had before any of them.
+  Input* outermost = t.input_;
+  while (outermost && outermost->outer_)
+    outermost = outermost->outer_;
+  if (outermost && t.input_->raw_) ::tcsetattr(t.in_, TCSANOW, &outermost->saved_);
+}
+
+Terminal::Pause::~Pause() {
+  if (terminal_.input_ && terminal_.input_->raw_)
+    ::tcsetattr(terminal_.in_, TCSANOW, &terminal_.input_->rawMode_);
+  if (!status_.empty()) terminal_.setStatusLines(status_);
 }
 
 bool Terminal::readByte(unsigned char& byte, int timeoutMs) {

@@ -73,9 +73,26 @@ class Terminal {
     Input& operator=(const Input&) = delete;
 
    private:
+    friend class Terminal;
     Terminal& terminal_;
+    Input* outer_ = nullptr;
     bool raw_ = false;
     struct termios saved_ {};
+    struct termios rawMode_ {};
+  };
+
+  // While it lives, another program has the terminal: the mode it had before raw input and
+  // the whole screen (the status lines come back afterwards).
+  class Pause {
+   public:
+    explicit Pause(Terminal& t);
+    ~Pause();
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+
+   private:
+    Terminal& terminal_;
+    std::vector<std::string> status_;
   };
 
   // Redraws the current line as prompt + text with the caret at that unit and the units
@@ -104,6 +121,7 @@ class Terminal {
   int reservedRows_ = 0;                // the screen's rows when they were reserved
   std::size_t scroll_ = 0;              // the edit line's first shown unit
   std::vector<unsigned char> pending_;  // bytes read ahead while decoding a key
+  Input* input_ = nullptr;              // the raw-input scope in force, if any
 };
 
 }  // namespace ovwin::desktop::detail

@@ -79,7 +79,22 @@ detail::ModuleRecord* executableRecord() {
   return exe;
 }
 
+std::mutex& foldersLock() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<std::string>& addedFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
 }  // namespace
+
+void addLibraryFolder(std::string folder) {
+  std::lock_guard lock(foldersLock());
+  addedFolders().push_back(std::move(folder));
+}
 
 std::string executableFolder() {
   const std::string exe = canonical("/proc/self/exe");
@@ -104,6 +119,10 @@ std::string findLibraryFile(std::u16string_view name) {
       if (colon == std::string_view::npos) break;
       rest.remove_prefix(colon + 1);
     }
+  }
+  {
+    std::lock_guard lock(foldersLock());
+    folders.insert(folders.end(), addedFolders().begin(), addedFolders().end());
   }
   for (const std::string& folder : folders) {
     const std::string full = folder + "/" + n;

@@ -7,7 +7,7 @@
 ;;;   (drawing:same-bytes a b)     T when two files (POSIX paths) hold the same bytes
 ;;;   (drawing:write path lines)   writes a text file line by line
 
-(setq drawing:root (strcat (getenv "OVTEST_TMP") "/drawings"))
+(setq drawing:root (strcat (getenv "OVHOST_TEST_DIR") "/drawings"))
 (VEXT-FILE-MKDIR drawing:root)
 
 (defun drawing:folder (name / path)
@@ -16,9 +16,11 @@
   path)
 
 (defun drawing:check-valid (name)
-  (check name 0 (VEXT-SYS-SPAWN 1 "/usr/bin/python3"
+  (ovhost:check-equal 0
+                      (VEXT-SYS-SPAWN 1 "/usr/bin/python3"
                                 (strcat (getenv "OV_TESTS_DIR") "/tools/check_drawing.py")
-                                drawing:root)))
+                                drawing:root)
+                      name))
 
 (defun drawing:same-bytes (a b)
   (= 0 (VEXT-SYS-SPAWN 1 "cmp" "-s" a b)))

@@ -19,10 +19,21 @@ namespace ovhost::db {
 
 inline constexpr double kTwoPi = 6.28318530717958647692;
 
+// The queries that every curve kind overrides: its parameter range, its ends, its points
+// and its geometric extents (drawing/curves.cpp, drawing/spline_curve.cpp).
+#define OV_HOST_CURVE_QUERIES                                   \
+  OvStatus getGeomExtents(OvDbExtents& extents) const override; \
+  OvStatus curveStartParam(double& param) const override;       \
+  OvStatus curveEndParam(double& param) const override;         \
+  OvStatus curveStartPoint(OvGePoint3d& point) const override;  \
+  OvStatus curveEndPoint(OvGePoint3d& point) const override;    \
+  OvStatus curvePointAtParam(double param, OvGePoint3d& point) const override;
+
 class Line final : public OvDbCurve {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  OV_HOST_CURVE_QUERIES
   const WCHAR* typeName() const override { return u"LINE"; }
   OvGePoint3d start;
   OvGePoint3d end;
@@ -32,6 +43,7 @@ class Circle final : public OvDbCurve {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  OV_HOST_CURVE_QUERIES
   const WCHAR* typeName() const override { return u"CIRCLE"; }
   OvGePoint3d center;
   double radius = 1;
@@ -42,6 +54,7 @@ class Arc final : public OvDbCurve {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  OV_HOST_CURVE_QUERIES
   const WCHAR* typeName() const override { return u"ARC"; }
   OvGePoint3d center;
   double radius = 1;
@@ -62,6 +75,7 @@ class Polyline final : public OvDbCurve {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  OV_HOST_CURVE_QUERIES
   const WCHAR* typeName() const override { return u"POLYLINE"; }
   std::vector<PolylineVertex> vertices;
   bool closed = false;
@@ -73,6 +87,7 @@ class Ellipse final : public OvDbCurve {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  OV_HOST_CURVE_QUERIES
   const WCHAR* typeName() const override { return u"ELLIPSE"; }
   OvGePoint3d center;
   OvGeVector3d majorAxis{1, 0, 0};  // from the centre to the end of the major axis
@@ -87,6 +102,7 @@ class Spline final : public OvDbCurve {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  OV_HOST_CURVE_QUERIES
   const WCHAR* typeName() const override { return u"SPLINE"; }
   int degree = 3;
   bool closed = false;
@@ -104,6 +120,7 @@ class PointEntity final : public OvDbEntity {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  OvStatus getGeomExtents(OvDbExtents& extents) const override;
   const WCHAR* typeName() const override { return u"POINT"; }
   OvGePoint3d position;
 };
@@ -112,6 +129,7 @@ class Text final : public OvDbEntity {
  public:
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  OvStatus getGeomExtents(OvDbExtents& extents) const override;
   const WCHAR* typeName() const override { return u"TEXT"; }
   OvGePoint3d position;
   double height = 1;
@@ -127,6 +145,8 @@ class ForeignEntity final : public OvDbEntity {
   explicit ForeignEntity(std::u16string type) : type_(std::move(type)) {}
   OvRxClass* isA() const override;
   static OvRxClass* desc();
+  // It has no geometry that the host knows: kOvNotApplicable.
+  OvStatus getGeomExtents(OvDbExtents& extents) const override;
   const WCHAR* typeName() const override { return type_.c_str(); }
 
  private:

@@ -23,14 +23,6 @@ Value pair(int code, Value v) {
   return lisp::cons(Value::integer(code), std::move(v));
 }
 
-Value pointValue(const OvGePoint3d& p) {
-  lisp::ListBuilder b;
-  b.add(Value::real(p.x));
-  b.add(Value::real(p.y));
-  b.add(Value::real(p.z));
-  return b.take();
-}
-
 Value point2Value(double x, double y) {
   lisp::ListBuilder b;
   b.add(Value::real(x));
@@ -421,6 +413,14 @@ Value itemValue(const resbuf& n) {
 }
 
 }  // namespace
+
+Value pointValue(const OvGePoint3d& p) {
+  lisp::ListBuilder b;
+  b.add(Value::real(p.x));
+  b.add(Value::real(p.y));
+  b.add(Value::real(p.z));
+  return b.take();
+}
 
 Value enameValue(OvDbObjectId id) {
   return Value::object(new lisp::NameObj(Type::Ename, id.value, 0));

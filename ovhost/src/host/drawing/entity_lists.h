@@ -10,6 +10,9 @@
 
 namespace ovhost::db {
 
+// A point as a LISP list of three reals.
+lisp::Value pointValue(const OvGePoint3d& p);
+
 // An object's entity name as a LISP value.
 lisp::Value enameValue(OvDbObjectId id);
 // The object id of a LISP entity name; null for any other value.

@@ -1,0 +1,91 @@
+;;; Selection sets and the drag as a script meets them: ssget with "X", a filter and "P",
+;;; the set functions, and the three drags answered from the scripted desktop's queue, with
+;;; what the desktop was shown.
+(load "lib/desktop.lsp")
+
+(entmake '((0 . "LINE") (8 . "WALLS") (10 0 0) (11 4 0)))
+(setq wall (entlast))
+(entmake '((0 . "CIRCLE") (8 . "WALLS") (62 . 1) (10 2 2) (40 . 1.0)))
+(setq ring (entlast))
+(entmake '((0 . "CIRCLE") (8 . "DOORS") (10 9 9) (40 . 0.5)))
+(setq door (entlast))
+(entmake '((0 . "TEXT") (8 . "NOTES") (10 0 5) (40 . 1.0) (1 . "Hall")))
+
+;; ssget: every entity, a filter on type, layer (wildcards, any case) and colour.
+(ovhost:check-equal 4 (sslength (ssget "X")) "every entity")
+(ovhost:check-equal 2 (sslength (ssget "X" '((0 . "CIRCLE")))) "circles")
+(ovhost:check-equal (list ring)
+                    (list (ssname (ssget "X" '((0 . "circle") (8 . "W*"))) 0))
+                    "circles on walls")
+(ovhost:check-equal 1 (sslength (ssget "X" '((62 . 1)))) "by colour")
+(ovhost:check-equal 3 (sslength (ssget "X" '((8 . "WALLS,DOORS")))) "layers a or b")
+(ovhost:check-equal nil (ssget "X" '((8 . "ROOF"))) "nothing matches: nil")
+(ovhost:check-error (ssget "X" '((10 0 0 0))) "a filter code it cannot test")
+(ovhost:check-error (ssget "W") "a mode it does not have")
+;; The previous set is the last one ssget made; a deleted member drops out of it.
+(ssget "X" '((8 . "WALLS")))
+(entdel ring)
+(ovhost:check-equal (list wall nil)
+                    (list (ssname (ssget "P") 0) (ssname (ssget "P") 1))
+                    "previous, without the deleted")
+(entdel ring)
+(VEXT-SS-CLEAR-PREV)
+(ovhost:check-equal nil (ssget "P") "cleared")
+
+;; The set functions.
+(setq s (ssadd wall))
+(ovhost:check-equal s (ssadd door s) "ssadd returns the set")
+(ssadd door s)
+(ovhost:check-equal 2 (sslength s) "no member twice")
+(ovhost:check-equal door (ssmemb door s) "ssmemb")
+(ovhost:check-equal s (ssdel door s) "ssdel")
+(ovhost:check-equal nil (ssdel door s) "ssdel of a non-member")
+(ovhost:check-equal nil (ssmemb door s) "ssmemb after ssdel")
+(ovhost:check-equal nil (ssname s 1) "ssname past the end")
+(ovhost:check-equal wall (ssname s 0.0) "ssname by a real")
+(ovhost:check-equal 0 (sslength (ssadd)) "an empty set")
+(ovhost:check-error (sslength 5) "sslength of a non-set")
+
+;; The drags, answered from the queue: cursor moves, then a pick, a keyword, a value.
+(setq ss (ssget "X" '((8 . "WALLS"))))
+(ovhost:desktop-clear)
+(ovhost:answer "cursor" "1,1")
+(ovhost:answer "cursor" "2,3")
+(ovhost:answer "pick" "3,3")
+(ovhost:check-equal '(3.0 3.0 0.0)
+                    (VEXT-SS-DRAG-MOVE ss '(0 0 0) "To point: " T)
+                    "move: the picked point")
+(ovhost:check-equal 3 (shown-count "drag-frame") "a frame for each cursor position and the pick")
+(ovhost:check-equal 3 (shown-count "vector") "each frame's rubber band")
+(ovhost:check-equal "1 0 0 2; 0 1 0 3; 0 0 1 0; 0 0 0 1"
+                    (cadr (nth 1 (ovhost:desktop-shown "drag-frame")))
+                    "the frame's matrix")
+;; The set moved by (2,3): the line from (2,3) to (6,3), the circle round (4,5).
+(ovhost:check-equal "2,3,0 6,6,0"
+                    (shown-detail (nth 1 (ovhost:desktop-shown "drag-frame")) "set-extents")
+                    "the set as shown")
+(ovhost:check-equal "redraw" (car (last (ovhost:desktop-shown))) "the screen is redrawn at the end")
+(ovhost:answer "keyword" "Copy")
+(ovhost:check-equal "Copy" (VEXT-SS-DRAG-ROTATE ss '(0 0 0)) "rotate: a keyword")
+(ovhost:answer "type" "2.5")
+(ovhost:check-equal 2.5 (VEXT-SS-DRAG-SCALE ss '(0 0 0)) "scale: a typed value")
+(ovhost:answer "pick" "0,3")
+(ovhost:check-near (/ pi 2) (VEXT-SS-DRAG-ROTATE ss '(0 0)) 1e-12 "rotate: the angle to the pick")
+(ovhost:answer "key" "Escape")
+(ovhost:check-equal nil (VEXT-SS-DRAG-MOVE ss '(0 0 0)) "a cancel")
+(ovhost:answer "button" "OK")
+(ovhost:check-equal nil (VEXT-SS-DRAG-SCALE ss '(0 0 0)) "the drag cannot take a button")
+(ovhost:check-equal "input" (shown-detail (shown-last "answer-refused") "by") "so it was refused")
+(ovhost:check-equal "the answer queue was empty"
+                    (shown-detail (shown-last "input") "cancelled")
+                    "and the empty queue cancelled")
+
+;; The LISP input on the same queue.
+(ovhost:answer "type" "@2,0")
+(ovhost:check-equal '(5.0 3.0 0.0) (getpoint '(3 3 0) "Next: ") "getpoint: relative to the base")
+(initget "Left Right")
+(ovhost:answer "type" "r")
+(ovhost:check-equal "Right" (getkword "Side [Left/Right]: ") "getkword: the short form")
+(ovhost:answer "pick" "3,4")
+(ovhost:check-equal 5.0 (getdist '(0 0 0)) "getdist from a base")
+(ovhost:check-error (getreal) "a cancelled getreal")
