@@ -12,7 +12,6 @@
 #include "file/path_normal.h"
 #include "frame/handlers.h"
 #include "frame/messages.h"
-#include "frame/result_list.h"
 #include "host/args.h"
 #include "ov/oved.h"
 #include "ov/ovut.h"
@@ -43,7 +42,7 @@ using Ancestors = std::vector<ovwin::FileIdentity>;
 // search of the pattern followed by a search of "*.*" would, reading each folder once.
 // False when the user's break stopped the walk, which it looks for at every entry.
 bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
-          VextRbTextChain& names, bool recursive, Ancestors& ancestors) noexcept {
+          NameSink& names, bool recursive, Ancestors& ancestors) noexcept {
   std::unique_ptr<Level> level(new (std::nothrow) Level);
   if (!level) return true;
 
@@ -65,7 +64,7 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
       const bool known = !attributesNeeded || level->find.attributes(mask, attributes);
       if (known && (attributes & mask) == mask) {
         joinPath(level->path, folder, entry.cFileName);
-        if (level->path[0]) names.append(level->path);
+        if (level->path[0]) names.add(level->path, textLength(level->path));
       }
     }
     if (recursive && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -126,8 +125,8 @@ void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root)
   }
 }
 
-bool listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
-                VextRbTextChain& names, bool recursive) noexcept {
+bool listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, NameSink& names,
+                bool recursive) noexcept {
   Ancestors ancestors;
   ovwin::FileIdentity top;
   if (recursive && ovwin::fileIdentity(folder && folder[0] ? folder : u".", top)) {
@@ -159,23 +158,29 @@ int fileDir() {
 
   WCHAR searchPath[kPathBufferSize];
   buildSearchPath(searchPath, pattern, root);
-  VextRbList list;
+  // The names go straight into the host's list as they are found: a listing of many names
+  // holds them once, as LISP texts, never beside a chain of result buffers as well.
+  struct HostList final : NameSink {
+    bool full = false;  // the host had no memory: the answer is the empty list
+    void add(const WCHAR* path, std::size_t length) noexcept override {
+      if (!full && ovedRetListText(path, length) != kStatusNormal) full = true;
+    }
+  } list;
+  if (ovedRetListBegin() != kStatusNormal) return kFuncResult;
   if (searchPath[0]) {
     try {
       const std::u16string folder = folderPart(searchPath);
       const std::u16string name = namePart(searchPath);
-      VextRbTextChain names;
-      if (!listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), names,
+      if (!listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), list,
                       recursive)) {
-        // Stopped at the user's break: what was found goes with the chain.
+        // Stopped at the user's break: what was found is dropped with the failed call.
         return reportError(47);
       }
-      list.append(names.release());
     } catch (...) {
-      // Out of memory: what was found so far is released and the list stays empty.
+      // Out of memory: the list stays empty.
+      ovedRetNil();
     }
   }
-  ovedRetList(list.head());
   return kFuncResult;
 }
 

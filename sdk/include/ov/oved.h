@@ -39,6 +39,13 @@ OV_HOST_API int ovedRetNil() noexcept;
 OV_HOST_API int ovedRetVoid() noexcept;
 OV_HOST_API int ovedRetList(const resbuf* chain) noexcept;
 OV_HOST_API int ovedRetVal(const resbuf* value) noexcept;
+// A list of texts handed back one text at a time, for a function that answers many: the host
+// makes each LISP text at once, so no chain of result buffers holds them all beside the list.
+// ovedRetListBegin makes the empty list the call's result; each ovedRetListText appends a
+// text of that length. Another ovedRet call ends the list. kStatusError outside a call, and
+// when memory runs out (the result is then the empty list).
+OV_HOST_API int ovedRetListBegin() noexcept;
+OV_HOST_API int ovedRetListText(const WCHAR* text, std::size_t length) noexcept;
 
 // System variables. A text result is the caller's, freed with orvn_free.
 OV_HOST_API int ovedGetVar(const WCHAR* name, resbuf* result) noexcept;
