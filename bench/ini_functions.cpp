@@ -3,7 +3,8 @@
 //   - 1 000 VEXT-INI-GET of keys spread over the file, from a file changed just before (so
 //     the first call reads and parses it), against libinih's INIReader parsing the file once
 //     and getting the same keys, in this program, and against Python's configparser (Debian's
-//     /usr/bin/python3) reading the file and getting them;
+//     /usr/bin/python3) reading the file and getting them; and, against INIReader again, the
+//     file named with its drive (Z:/...), whose reads need no current folder;
 //   - 1 000 VEXT-INI-SET of those keys to new values, each answered only once the file is
 //     safely replaced, against Python writing the same keys durably: the whole file to a
 //     temporary file, fsync, rename over the file, fsync of the folder.
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     touch(file);
     return host.seconds(get, calls);
   };
-  bench::paired("1 000 VEXT-INI-GET", "INIReader parse + gets", rounds, ourGet, [&] {
+  const auto inireader = [&] {
     const auto begin = bench::Clock::now();
     INIReader reader(file);
     int found = 0;
@@ -92,9 +93,20 @@ int main(int argc, char** argv) {
     const double seconds = bench::secondsSince(begin);
     if (reader.ParseError() != 0 || found != kCalls) std::exit(1);
     return seconds;
-  });
+  };
+  bench::paired("1 000 VEXT-INI-GET", "INIReader parse + gets", rounds, ourGet, inireader);
   bench::paired("1 000 VEXT-INI-GET", "configparser read + gets", rounds, ourGet,
                 [&] { return python.ask("get " + std::to_string(kCalls)); });
+  // The same file named with its drive: no current folder is needed to know what it is.
+  const std::u16string driveGet = u"(setq i 0 n 0) (repeat " + calls + u" (if (VEXT-INI-GET \"Z:" +
+                                  path + u"\"" + keys + u") (setq n (1+ n))) (setq i (1+ i))) n";
+  bench::paired(
+      "1 000 VEXT-INI-GET, named Z:/...", "INIReader parse + gets", rounds,
+      [&] {
+        touch(file);
+        return host.seconds(driveGet, calls);
+      },
+      inireader);
 
   const int writeRounds = rounds / 3 > 0 ? rounds / 3 : 1;
   bench::paired(

@@ -25,15 +25,20 @@ wait_for() {
   done
 }
 
+# Waits for ovhost to end and checks its exit status.
+ends_with() {
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  [ $status -eq "$1" ] || { echo "FAIL: $2: exit status $status"; cat "$3"; exit 1; }
+}
+
 "$bin/ovhost" -q "$dir/slow.lsp" > "$dir/script.out" 2>&1 &
 pid=$!
 wait_for "$dir/script.out" searching
 kill -INT "$pid"
-set +e
-wait "$pid"
-status=$?
-set -e
-[ $status -eq 1 ] || { echo "FAIL: the script's exit status after a break: $status"; cat "$dir/script.out"; exit 1; }
+ends_with 1 "a script after a break" "$dir/script.out"
 grep -q "$said" "$dir/script.out" || { echo "FAIL: no break message"; cat "$dir/script.out"; exit 1; }
 if grep -q "not reached" "$dir/script.out"; then
   echo "FAIL: the script went on after the break"; exit 1
@@ -50,10 +55,6 @@ kill -INT "$pid"
 wait_for "$dir/prompt.out" "$said"
 printf '(princ "after the break")\n' >&3
 exec 3>&-
-set +e
-wait "$pid"
-status=$?
-set -e
-[ $status -eq 0 ] || { echo "FAIL: the prompt's exit status: $status"; cat "$dir/prompt.out"; exit 1; }
+ends_with 0 "the prompt after a break" "$dir/prompt.out"
 grep -q "after the break" "$dir/prompt.out" || { echo "FAIL: the prompt did not go on"; cat "$dir/prompt.out"; exit 1; }
 echo ok

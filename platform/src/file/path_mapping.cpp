@@ -138,7 +138,7 @@ DrivePlace driveOf(const std::string& path) {
 // driveOf of the current folder. The folder and the drive settings are read at every call;
 // the answer for them is kept, so that the links on the way to the drives' folders are
 // resolved again only when the current folder or a setting changes.
-DrivePlace driveOfCurrent(const std::string& clean) {
+DrivePlace driveOfCurrent(const std::string& cwd) {
   struct Last {
     std::mutex lock;
     bool known = false;
@@ -150,12 +150,12 @@ DrivePlace driveOfCurrent(const std::string& clean) {
   std::string settings = config::driveSettings();
   {
     std::lock_guard guard(last->lock);
-    if (last->known && last->folder == clean && last->settings == settings) return last->place;
+    if (last->known && last->folder == cwd && last->settings == settings) return last->place;
   }
-  const DrivePlace place = driveOf(clean);
+  const DrivePlace place = driveOf(cleanAbsolute(cwd));
   std::lock_guard guard(last->lock);
   last->known = true;
-  last->folder = clean;
+  last->folder = cwd;
   last->settings = std::move(settings);
   last->place = place;
   return place;
@@ -166,11 +166,11 @@ DrivePlace driveOfCurrent(const std::string& clean) {
 bool currentDrivePlace(char16_t& letter, std::vector<std::string>* parts) {
   const std::string cwd = detail::currentPosixFolder();
   if (cwd.empty()) return false;
-  const std::string clean = cleanAbsolute(cwd);
-  const DrivePlace place = driveOfCurrent(clean);
+  const DrivePlace place = driveOfCurrent(cwd);
   if (!place.letter) return false;
   letter = place.letter;
   if (parts) {
+    const std::string clean = cleanAbsolute(cwd);
     parts->clear();
     bool ignored = false;
     addComponents(*parts, std::string_view(clean).substr(place.rootLength), ignored);
