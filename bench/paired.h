@@ -6,9 +6,13 @@
 // it took.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +89,54 @@ inline void paired(const char* figure, const char* peer, int rounds,
   args.push_back(nullptr);
   ::execvp(args[0], args.data());
   std::_Exit(127);
+}
+
+// One run of a whole command: its wall time from the start to the end of the process, and
+// its peak resident memory.
+struct CommandRun {
+  double seconds = 0;
+  double peakMiB = 0;
+  bool ok = false;  // it exited with status 0
+};
+
+// Runs a command with its standard output going to output (/dev/null when empty).
+inline CommandRun runCommand(const std::vector<std::string>& argv, const std::string& output = "") {
+  CommandRun run;
+  const auto begin = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) return run;
+  if (pid == 0) {
+    const int fd =
+        ::open(output.empty() ? "/dev/null" : output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) ::dup2(fd, 1);
+    execute(argv);
+  }
+  int status = 0;
+  struct rusage usage {};
+  while (::wait4(pid, &status, 0, &usage) < 0) {
+  }
+  run.seconds = secondsSince(begin);
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// The folder of the running program, where the benchmarks look for ovhost.
+inline std::string programFolder() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  const std::string p(path, static_cast<std::size_t>(n));
+  return p.substr(0, p.rfind('/'));
+}
+
+// Prints a figure that is no ratio (a peak memory, say) with its min/median/max.
+inline void reportValues(const char* figure, const char* unit, const std::vector<double>& values,
+                         const char* goal) {
+  const Stats s = statsOf(values);
+  std::printf("%-46s %9.1f %s (min %.1f, max %.1f)  goal %s\n", figure, s.median, unit, s.min,
+              s.max, goal);
+  std::fflush(stdout);
 }
 
 // A helper process that reads one request a line on its standard input and answers each with

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::u16string& section : sections) {
     require(document.keyNames(section, keys));
     for (const std::u16string& key : keys)
-      require(document.find(section, key) != nullptr);
+      require(document.find(section, key).has_value());
   }
   // Names chosen so that they read back: the first section of the file, or a new one.
   const std::u16string section = sections.empty() ? u"Fuzz" : sections.front();
@@ -38,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const IniDocument written(document.withValue(section, key, u"fuzz value"));
   require(written.encoding() == document.encoding());
-  const std::u16string* value = written.find(section, key);
+  const std::optional<std::u16string> value = written.find(section, key);
   require(value && *value == u"fuzz value");
 
   const IniDocument withoutKey(written.withoutKey(section, key));
-  require(withoutKey.find(section, key) == nullptr);
+  require(!withoutKey.find(section, key));
   std::vector<std::u16string> left;
   require(withoutKey.keyNames(section, left));
 

@@ -12,7 +12,6 @@
 #include "file/path_normal.h"
 #include "frame/handlers.h"
 #include "frame/messages.h"
-#include "frame/result_list.h"
 #include "host/args.h"
 #include "ov/oved.h"
 #include "ov/ovut.h"
@@ -41,22 +40,32 @@ using Ancestors = std::vector<ovwin::FileIdentity>;
 // search's order, and its folders are kept to be entered afterwards in that same order. The
 // pattern is matched exactly as the system's search matches it, so this lists what a
 // search of the pattern followed by a search of "*.*" would, reading each folder once.
-void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
-          VextRbTextChain& names, bool recursive, Ancestors& ancestors) noexcept {
+// False when the user's break stopped the walk, which it looks for at every entry.
+bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
+          NameSink& names, bool recursive, Ancestors& ancestors) noexcept {
   std::unique_ptr<Level> level(new (std::nothrow) Level);
-  if (!level) return;
+  if (!level) return true;
 
   joinPath(level->search, folder, u"*");
-  // Without a mask only the names and the folder bit are looked at, so only those are read.
-  const FindSearch::Kind kind = mask ? FindSearch::Kind::Records : FindSearch::Kind::NamesOnly;
-  if (!level->search[0] || !level->find.start(level->search, kind)) return;
+  // The search reads names and the folder bit; the other attributes are read only for the
+  // entries that match, and only when the mask asks for more than the folder bit.
+  const bool attributesNeeded = (mask & ~std::uint32_t{FILE_ATTRIBUTE_DIRECTORY}) != 0;
+  if (!level->search[0] || !level->find.start(level->search, FindSearch::Kind::NamesOnly)) {
+    return true;
+  }
   do {
+    if (ovedUserBreak()) return false;
     const WIN32_FIND_DATAW& entry = level->find.data();
     if (entry.cFileName[0] == u'.') continue;
     const std::u16string_view name(entry.cFileName);
-    if (pattern.matches(name) && (entry.dwFileAttributes & mask) == mask) {
-      joinPath(level->path, folder, entry.cFileName);
-      if (level->path[0]) names.append(level->path);
+    if (pattern.matches(name)) {
+      DWORD attributes = entry.dwFileAttributes;
+      // An entry that has gone since the folder was read is passed over.
+      const bool known = !attributesNeeded || level->find.attributes(mask, attributes);
+      if (known && (attributes & mask) == mask) {
+        joinPath(level->path, folder, entry.cFileName);
+        if (level->path[0]) names.add(level->path, textLength(level->path));
+      }
     }
     if (recursive && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       try {
@@ -81,9 +90,11 @@ void walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
         continue;
       }
     }
-    walk(level->path, pattern, mask, names, true, ancestors);
+    const bool finished = walk(level->path, pattern, mask, names, true, ancestors);
     if (known) ancestors.pop_back();
+    if (!finished) return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -114,22 +125,23 @@ void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root)
   }
 }
 
-void listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask,
-                VextRbTextChain& names, bool recursive) noexcept {
+bool listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, NameSink& names,
+                bool recursive) noexcept {
   Ancestors ancestors;
   ovwin::FileIdentity top;
   if (recursive && ovwin::fileIdentity(folder && folder[0] ? folder : u".", top)) {
     try {
       ancestors.push_back(top);
     } catch (...) {
-      return;
+      return true;
     }
   }
   try {
     const ovwin::FileNamePattern compiled(ovwin::wideView(pattern));
-    walk(folder, compiled, mask, names, recursive, ancestors);
+    return walk(folder, compiled, mask, names, recursive, ancestors);
   } catch (...) {
     // Out of memory before the walk began: nothing is listed.
+    return true;
   }
 }
 
@@ -146,19 +158,29 @@ int fileDir() {
 
   WCHAR searchPath[kPathBufferSize];
   buildSearchPath(searchPath, pattern, root);
-  VextRbList list;
+  // The names go straight into the host's list as they are found: a listing of many names
+  // holds them once, as LISP texts, never beside a chain of result buffers as well.
+  struct HostList final : NameSink {
+    bool full = false;  // the host had no memory: the answer is the empty list
+    void add(const WCHAR* path, std::size_t length) noexcept override {
+      if (!full && ovedRetListText(path, length) != kStatusNormal) full = true;
+    }
+  } list;
+  if (ovedRetListBegin() != kStatusNormal) return kFuncResult;
   if (searchPath[0]) {
     try {
       const std::u16string folder = folderPart(searchPath);
       const std::u16string name = namePart(searchPath);
-      VextRbTextChain names;
-      listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), names, recursive);
-      list.append(names.release());
+      if (!listFolder(folder.c_str(), name.c_str(), static_cast<std::uint32_t>(mask), list,
+                      recursive)) {
+        // Stopped at the user's break: what was found is dropped with the failed call.
+        return reportError(47);
+      }
     } catch (...) {
-      // Out of memory: what was found so far is released and the list stays empty.
+      // Out of memory: the list stays empty.
+      ovedRetNil();
     }
   }
-  ovedRetList(list.head());
   return kFuncResult;
 }
 

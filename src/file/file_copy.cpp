@@ -4,6 +4,7 @@
 #include "frame/results.h"
 #include "host/args.h"
 #include "ov/oved.h"
+#include "ovwin/error.h"
 #include "ovwin/file.h"
 
 namespace vext {
@@ -18,7 +19,13 @@ int fileCopy() {
   }
   const bool overwrite = args.takeSwitch();
   if (!args.atEnd()) return reportError(6);
-  return answerSuccess(CopyFileW(source, destination, overwrite ? FALSE : TRUE));
+  const bool copied = CopyFileW(source, destination, overwrite ? FALSE : TRUE);
+  if (!copied && GetLastError() == ERROR_REQUEST_ABORTED && ovedUserBreak()) {
+    // Stopped at the user's break: the copy left nothing, and the call fails.
+    recordSystemError();
+    return reportError(47);
+  }
+  return answerSuccess(copied);
 }
 
 }  // namespace vext

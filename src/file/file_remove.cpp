@@ -29,8 +29,10 @@ int removeMatching(const WCHAR* pattern, bool clearFirst) noexcept {
     --namePosition;
   }
 
+  // The names and folder bits are all a removal needs; the other attributes are read only
+  // to be put back after a clear.
   FindSearch search;
-  if (!search.start(pattern)) return 0;
+  if (!search.start(pattern, FindSearch::Kind::NamesOnly)) return 0;
   int removed = 0;
   do {
     const WIN32_FIND_DATAW& entry = search.data();
@@ -43,13 +45,18 @@ int removeMatching(const WCHAR* pattern, bool clearFirst) noexcept {
 
     const bool folder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     const bool clear = clearFirst && !folder;
+    DWORD attributes = entry.dwFileAttributes;
+    // An entry that has gone since the folder was read is passed over.
+    if (clear && !search.attributes(FILE_ATTRIBUTE_NORMAL, attributes)) continue;
     if (clear && !SetFileAttributesW(work, 0)) {
       recordSystemError();
       break;
     }
     if (!DeleteFileW(work)) {
+      const DWORD error = GetLastError();
+      if (!clear && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) continue;
       recordSystemError();
-      if (clear) SetFileAttributesW(work, entry.dwFileAttributes);
+      if (clear) SetFileAttributesW(work, attributes);
       break;
     }
     ++removed;

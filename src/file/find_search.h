@@ -34,6 +34,13 @@ class FindSearch {
     handle_ = INVALID_HANDLE_VALUE;
   }
   const WIN32_FIND_DATAW& data() const noexcept { return data_; }
+  // The attributes of the current entry for a search of names alone, right in the bits of
+  // wanted (FILE_ATTRIBUTE_NORMAL: all); false when the entry has gone since the folder was
+  // read.
+  bool attributes(DWORD wanted, DWORD& attributes) const noexcept {
+    return handle_ != INVALID_HANDLE_VALUE &&
+           ovwin::findEntryAttributes(handle_, wanted, attributes);
+  }
 
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;

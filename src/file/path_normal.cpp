@@ -138,7 +138,48 @@ std::size_t stripFileUrlPrefix(const WCHAR* path, WCHAR* output) noexcept {
   return copyOut(output, View(work.data(), length));
 }
 
+namespace {
+
+bool overlaps(const WCHAR* output, View text) noexcept {
+  return !text.empty() && output <= text.data() + text.size() &&
+         text.data() <= output + kPathMaxLength;
+}
+
+// joinPath of texts without a "/": nothing to turn into "\", and no URL (each spelling of
+// one holds "/"), so the join is the two texts with one separator between them. False when
+// the output shares memory with an input, which the general join copies first.
+bool joinWithoutSlashes(WCHAR* output, View f, View n) noexcept {
+  if (f.find(u'/') != View::npos || n.find(u'/') != View::npos || overlaps(output, f) ||
+      overlaps(output, n)) {
+    return false;
+  }
+  const bool separator = !f.empty() && !n.empty() && f.back() != u'\\';
+  std::size_t length = f.size() + (separator ? 1 : 0) + n.size();
+  // The joined text's character at i.
+  const auto at = [&](std::size_t i) -> WCHAR {
+    if (i < f.size()) return f[i];
+    if (separator && i == f.size()) return u'\\';
+    return n[i - f.size() - (separator ? 1 : 0)];
+  };
+  // A drive's root keeps its separator ("C:\"); any other trailing one goes.
+  if (length > 0 && at(length - 1) == u'\\' && !(length == 3 && at(1) == u':')) --length;
+  if (length > kPathMaxLength) {
+    output[0] = 0;
+    return true;
+  }
+  // Everything is copied and the terminator put at length, over a dropped separator: at most
+  // kPathMaxLength + 1 characters, which the buffer holds.
+  WCHAR* out = std::copy(f.begin(), f.end(), output);
+  if (separator) *out++ = u'\\';
+  std::copy(n.begin(), n.end(), out);
+  output[length] = 0;
+  return true;
+}
+
+}  // namespace
+
 WCHAR* joinPath(WCHAR* output, const WCHAR* folder, const WCHAR* name) noexcept {
+  if (joinWithoutSlashes(output, limited(folder), limited(name))) return output;
   std::array<WCHAR, kPathBufferSize> f{};
   std::array<WCHAR, kPathBufferSize> n{};
   copyOut(f.data(), limited(folder));

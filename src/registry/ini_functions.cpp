@@ -47,7 +47,9 @@ int iniGet() {
   const WCHAR* section = given(args, 1);
   const WCHAR* key = given(args, 2);
   const WCHAR* fallback = args.count > 3 ? args.text[3] : u"";
-  const auto buffer = std::make_unique<WCHAR[]>(kIniBufferSize);
+  // Not cleared: the platform terminates what it writes, and the list is read up to its
+  // double terminator.
+  const auto buffer = std::make_unique_for_overwrite<WCHAR[]>(kIniBufferSize);
   const DWORD copied =
       GetPrivateProfileStringW(section, key, fallback, buffer.get(), kIniBufferSize, args.text[0]);
   if (copied == 0) {

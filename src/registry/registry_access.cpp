@@ -74,23 +74,33 @@ LSTATUS getValue(HKEY key, const WCHAR* name, void* data, DWORD size, DWORD& typ
   return RegGetValueW(key, nullptr, name, RRF_RT_ANY, &type, data, &dataSize);
 }
 
+namespace {
+
+// What createKey and RegSetValueExW do together, as one change of the registry: the key is
+// made when missing, under HKEY_CURRENT_USER when HKEY_LOCAL_MACHINE refuses it.
+bool storeValue(HKEY root, const WCHAR* keyPath, const WCHAR* name, DWORD type, const void* data,
+                DWORD size) noexcept {
+  LSTATUS status = RegSetKeyValueW(root, keyPath, name, type, data, size);
+  if (root == HKEY_LOCAL_MACHINE && status == ERROR_ACCESS_DENIED) {
+    status = RegSetKeyValueW(HKEY_CURRENT_USER, keyPath, name, type, data, size);
+  }
+  return status == ERROR_SUCCESS;
+}
+
+}  // namespace
+
 bool writeStringValue(HKEY root, const WCHAR* keyPath, const WCHAR* name,
                       const WCHAR* text) noexcept {
-  VextRegKey key;
-  if (createKey(root, keyPath, KEY_WRITE, key.receive()) != ERROR_SUCCESS) return false;
   const WCHAR* value = text ? text : u"";
   const auto bytes = static_cast<DWORD>((textLength(value) + 1) * sizeof(WCHAR));
-  return RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) ==
-         ERROR_SUCCESS;
+  return storeValue(root, keyPath, name, REG_SZ, value, bytes);
 }
 
 bool writeNumberValue(HKEY root, const WCHAR* keyPath, const WCHAR* name,
                       std::int32_t number) noexcept {
-  VextRegKey key;
-  if (createKey(root, keyPath, KEY_WRITE, key.receive()) != ERROR_SUCCESS) return false;
   BYTE bytes[sizeof number];
   std::memcpy(bytes, &number, sizeof number);
-  return RegSetValueExW(key.get(), name, 0, REG_DWORD, bytes, sizeof bytes) == ERROR_SUCCESS;
+  return storeValue(root, keyPath, name, REG_DWORD, bytes, sizeof bytes);
 }
 
 bool deleteKeyOrValue(HKEY root, const WCHAR* keyPath, const WCHAR* valueName) noexcept {

@@ -59,11 +59,13 @@ LSTATUS createKey(HKEY root, const WCHAR* keyPath, REGSAM rights, HKEY& key) noe
 LSTATUS getValue(HKEY key, const WCHAR* name, void* data, DWORD size, DWORD& type,
                  DWORD& dataSize) noexcept;
 
-// Creates the key and stores the text as REG_SZ, its terminator included.
+// Creates the key and stores the text as REG_SZ, its terminator included; under
+// HKEY_LOCAL_MACHINE a refusal (5) stores it under HKEY_CURRENT_USER instead, as createKey
+// does. One change of the registry (RegSetKeyValueW).
 bool writeStringValue(HKEY root, const WCHAR* keyPath, const WCHAR* name,
                       const WCHAR* text) noexcept;
 
-// Creates the key and stores the number as REG_DWORD.
+// The same for a number, stored as REG_DWORD.
 bool writeNumberValue(HKEY root, const WCHAR* keyPath, const WCHAR* name,
                       std::int32_t number) noexcept;
 

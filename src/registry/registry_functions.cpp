@@ -186,6 +186,20 @@ int regGet() {
     ovedRetNil();
     return kFuncResult;
   }
+  // Zeroed and aligned, so a number stored in fewer than four bytes reads its bytes only.
+  alignas(std::uint32_t) BYTE data[kValueDataSize] = {};
+  DWORD type = REG_NONE;
+  DWORD size = sizeof data;
+  // The key and its value in one read. When that fails, the key is opened and read apart,
+  // so that the message and the error recorded say which of the two failed.
+  if (RegGetValueW(split.root, split.keyPath, valueName, RRF_RT_ANY, &type, data, &size) ==
+      ERROR_SUCCESS) {
+    data[kValueDataSize - 1] = 0;
+    data[kValueDataSize - 2] = 0;
+    returnConverted(type, data);
+    return kFuncResult;
+  }
+  std::memset(data, 0, sizeof data);
   VextRegKey key;
   if (openKey(split.root, split.keyPath, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) {
     recordSystemError();
@@ -193,10 +207,7 @@ int regGet() {
     ovedRetNil();
     return kFuncResult;
   }
-  // Zeroed and aligned, so a number stored in fewer than four bytes reads its bytes only.
-  alignas(std::uint32_t) BYTE data[kValueDataSize] = {};
-  DWORD type = REG_NONE;
-  DWORD size = 0;
+  type = REG_NONE;
   if (getValue(key.get(), valueName, data, sizeof data, type, size) != ERROR_SUCCESS) {
     recordSystemError();
     echoMessage(131, valueName);

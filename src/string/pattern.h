@@ -57,6 +57,10 @@ int matchPattern(const WCHAR* text, const WCHAR* from, std::int32_t* start, std:
 int matchPatternSized(const WCHAR* text, std::size_t length, std::size_t from, std::int32_t* start,
                       std::int32_t* end, bool ignoreCase) noexcept;
 
+// Whether a matchPattern call since the last compilation stopped at the user's break (it then
+// answered 0).
+bool patternSearchStopped() noexcept;
+
 // For n below 1, text itself. Otherwise groupTextBuffer, cleared, holding the text of group n
 // in the last match of text: at most its first 255 characters, and empty for a group outside
 // 1 to 9 or whose recorded offsets do not span a piece of text.

@@ -14,6 +14,9 @@ namespace vext::pattern_detail {
 // False after a compilation that failed: its partial code is never run.
 extern bool codeValid;
 
+// Whether a search since the last compilation stopped at the user's break.
+extern bool searchStopped;
+
 // Whether the code holds a back-reference to a group that the pattern has. Any other
 // back-reference (group 0, which a final backslash makes, or a group the pattern lacks)
 // reads offsets that nothing writes and always matches the empty string.

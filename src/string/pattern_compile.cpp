@@ -14,6 +14,7 @@ std::int32_t groupEnd[kGroupSlots];
 
 namespace pattern_detail {
 bool codeValid = false;
+bool searchStopped = false;
 bool backReferences = false;
 std::uint8_t memoSlot[kPatternCodeWords];
 std::size_t memoSlotCount = 0;
@@ -235,6 +236,7 @@ int compilePattern(const WCHAR* pattern) noexcept {
   std::fill(std::begin(groupStart), std::end(groupStart), 0);
   std::fill(std::begin(groupEnd), std::end(groupEnd), 0);
   codeValid = false;
+  searchStopped = false;
   memoSlotCount = 0;
   Compiler compiler(pattern ? pattern : u"");
   if (!compiler.run()) return kInvalid;

@@ -19,6 +19,7 @@
 #include <limits>
 #include <string_view>
 
+#include "ov/oved.h"
 #include "ovwin/crt.h"
 #include "string/pattern.h"
 #include "string/pattern_code.h"
@@ -46,7 +47,7 @@ std::uint64_t rangeGeneration[kPatternCodeWords];
 std::size_t rangeLow[kPatternCodeWords];
 std::size_t rangeHigh[kPatternCodeWords];
 
-enum class Outcome { Found, None, OverBudget };
+enum class Outcome { Found, None, OverBudget, Stopped };
 
 class Matcher {
  public:
@@ -72,6 +73,7 @@ class Matcher {
         return Outcome::Found;
       }
       if (aborted_) {
+        if (broken_) return Outcome::Stopped;
         if (!backReferences) return Outcome::OverBudget;
         startRemembering(s);  // and the same start again
         continue;
@@ -135,6 +137,11 @@ class Matcher {
   // starts remembering, when it has anything to remember.
   bool step() noexcept {
     if (aborted_) return false;
+    // Every few thousand steps, the user's break.
+    if ((++polls_ & 0xFFF) == 0 && ovedUserBreak()) {
+      broken_ = aborted_ = true;
+      return false;
+    }
     if (remembering_ || ++steps_ <= budget_) return true;
     if (backReferences && memoSlotCount == 0) return true;
     aborted_ = true;
@@ -287,6 +294,8 @@ class Matcher {
   std::size_t steps_ = 0;
   std::size_t budget_ = 0;
   bool aborted_ = false;
+  bool broken_ = false;
+  std::uint32_t polls_ = 0;
   bool remembering_ = false;
   std::size_t memoFrom_ = 0;
   std::size_t memoWindow_ = 0;
@@ -308,6 +317,10 @@ int matchPatternSized(const WCHAR* text, std::size_t length, std::size_t from, s
   std::size_t s = 0;
   std::size_t e = 0;
   const Outcome outcome = matcher.search(from, s, e);
+  if (outcome == Outcome::Stopped) {
+    searchStopped = true;
+    return 0;
+  }
   if (outcome == Outcome::OverBudget) {
     // From the offsets as the search found them, as if the backtracking had run to its end.
     std::copy(std::begin(savedStart), std::end(savedStart), groupStart);
@@ -329,6 +342,10 @@ int matchPattern(const WCHAR* text, const WCHAR* from, std::int32_t* start, std:
   while (text[length])
     ++length;
   return matchPatternSized(text, length, offset, start, end, ignoreCase);
+}
+
+bool patternSearchStopped() noexcept {
+  return searchStopped;
 }
 
 const WCHAR* groupText(const WCHAR* text, int n) noexcept {

@@ -58,9 +58,9 @@ int strFind() {
   }
   std::int32_t start = 0;
   std::int32_t end = 0;
-  returnPosition(matchPatternSized(text.data(), text.size(), 0, &start, &end, ignoreCase)
-                     ? static_cast<std::size_t>(start)
-                     : kTextNotFound);
+  const bool found = matchPatternSized(text.data(), text.size(), 0, &start, &end, ignoreCase);
+  if (!found && patternSearchStopped()) return reportError(47);
+  returnPosition(found ? static_cast<std::size_t>(start) : kTextNotFound);
   return kFuncResult;
 }
 
@@ -80,6 +80,11 @@ int strReplace() {
   std::u16string& result = replaceBuffer();
   const std::size_t limit = std::max(kReplaceResultLimit, text.size());
   const bool fits = replaceInto(result, what, with, text, ignoreCase, patternMode, count, limit);
+  if (patternMode && patternSearchStopped()) {
+    // A search stopped at the user's break: the call fails, whatever was replaced so far.
+    releaseLargeBuffer(result);
+    return reportError(47);
+  }
   if (fits) ovedRetStrN(result.data(), result.size());
   releaseLargeBuffer(result);
   return fits ? kFuncResult : reportError(46);

@@ -18,6 +18,8 @@ int sysSleep() {
   std::int32_t milliseconds = 0;
   if (!args.takeShort(milliseconds)) return reportError(33);
   Sleep(milliseconds < 0 ? 0 : static_cast<DWORD>(milliseconds));
+  // A sleep that the user's break cut short fails, as every function stopped by it does.
+  if (milliseconds > 0 && ovedUserBreak()) return reportError(47);
   ovedRetNil();
   return kFuncResult;
 }

@@ -56,7 +56,16 @@ int sysSpawn() {
   if (!resolveProgram(program)) return answerFailure();
 
   const bool wait = (flags & kWaitBit) != 0;
-  if (!wait) reserveSpawnedHandle();
+  if (!wait) {
+    // The script holds every handle it was answered for as long as the host runs; once
+    // they fill the 16-bit values, a program started in the background could not be
+    // answered, so none starts. A waited spawn answers no handle and always starts.
+    if (!ovwin::smallProcessHandleFree()) {
+      SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+      return answerFailure();
+    }
+    reserveSpawnedHandle();
+  }
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                       NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &info)) {
@@ -66,6 +75,13 @@ int sysSpawn() {
   ScopedHandle process(info.hProcess);
 
   if (!wait) {
+    const auto value = reinterpret_cast<std::uintptr_t>(process.get());
+    if (value > 0x7FFF) {
+      // Only another thread starting processes in between can make this happen.
+      TerminateProcess(process.get(), 1);
+      SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+      return answerFailure();
+    }
     // The handle is the script's from now on: it stays open for as long as the host runs.
     const auto handle =
         static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(process.release()));
@@ -77,6 +93,10 @@ int sysSpawn() {
   if (WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0) {
     DWORD code = 0;
     if (GetExitCodeProcess(process.get(), &code)) result = static_cast<std::int32_t>(code);
+  } else if (GetLastError() == ERROR_OPERATION_ABORTED && ovedUserBreak()) {
+    // The user's break ended the wait: the program runs on, the call fails.
+    recordSystemError();
+    return reportError(47);
   }
   ovedRetInt(result);
   return kFuncResult;

@@ -38,6 +38,8 @@ int sysWait() {
   if (WaitForSingleObject(asHandle(handle), static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0) {
     // A time-out sets no error of its own: what is recorded is what the thread held before.
     recordSystemError();
+    // The user's break ended the wait: the call fails, the process runs on.
+    if (GetLastError() == ERROR_OPERATION_ABORTED && ovedUserBreak()) return reportError(47);
     ovedRetInt(-1);
     return kFuncResult;
   }

@@ -44,6 +44,10 @@
 (ovhost:check-equal "windows folder" (VEXT-INI-GET "vexttest.ini" "S" "k") "read by its bare name")
 (ovhost:check-equal nil (findfile "vexttest.ini") "not in the current folder")
 
+;; Only regular files are read: a device that never ends is refused at once.
+(ovhost:check-nil (VEXT-INI-GET "Z:\\dev\\zero" "S" "k") "a device is no INI file")
+(ovhost:check-equal 5 (VEXT-SYS-LASTERR) "with error 5")
+
 (ovhost:check-error (VEXT-INI-GET) "no file")
 (ovhost:check-error (VEXT-INI-GET file 1) "a number as section")
 (ovhost:check-error (VEXT-INI-SET file) "SET needs a section")

@@ -17,11 +17,20 @@ CallFrame* currentCall() noexcept {
   return h && !h->calls.empty() ? h->calls.back() : nullptr;
 }
 
+// The list that ovedRetListBegin started and ovedRetListText extends: the call it is the
+// result of, and its last cell. Any other result of that call ends it.
+struct TextList {
+  CallFrame* call = nullptr;
+  lisp::ConsObj* last = nullptr;
+};
+TextList textList;
+
 // Sets the current call's one result; the value is made by f. kStatusError outside a call.
 template <class F>
 int setResult(F&& make) noexcept {
   CallFrame* call = currentCall();
   if (!call || !call->interp) return kStatusError;
+  textList = TextList{};
   try {
     call->result = make(*call->interp);
     call->hasResult = true;
@@ -164,6 +173,36 @@ OV_HOST_API int ovedRetVoid() noexcept {
 OV_HOST_API int ovedRetList(const resbuf* chain) noexcept {
   return ovhost::setResult(
       [&](ovhost::lisp::Interp& interp) { return ovhost::chainToList(interp, chain); });
+}
+
+OV_HOST_API int ovedRetListBegin() noexcept {
+  const int status = ovhost::setResult([](ovhost::lisp::Interp&) { return lisp_value(); });
+  if (status == kStatusNormal) ovhost::textList.call = ovhost::currentCall();
+  return status;
+}
+
+OV_HOST_API int ovedRetListText(const WCHAR* text, std::size_t length) noexcept {
+  ovhost::CallFrame* call = ovhost::currentCall();
+  ovhost::TextList& list = ovhost::textList;
+  if (!call || call != list.call || (!text && length)) return kStatusError;
+  try {
+    lisp_value cell = ovhost::lisp::cons(
+        ovhost::lisp::makeString(length ? std::u16string(text, length) : std::u16string()),
+        lisp_value());
+    auto* made = cell.as<ovhost::lisp::ConsObj>();
+    if (list.last) {
+      list.last->cdr = std::move(cell);
+    } else {
+      call->result = std::move(cell);
+    }
+    list.last = made;
+    return kStatusNormal;
+  } catch (...) {
+    // Without memory the answer is the empty list, never a part of the names.
+    call->result = lisp_value();
+    list = ovhost::TextList{};
+    return kStatusError;
+  }
 }
 
 OV_HOST_API int ovedRetVal(const resbuf* value) noexcept {

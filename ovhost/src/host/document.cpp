@@ -4,6 +4,7 @@
 #include "host_state.h"
 #include "lisp_resbuf.h"
 #include "ovwin/text.h"
+#include "user_break.h"
 
 namespace ovhost {
 
@@ -139,15 +140,18 @@ void Document::beforeTopLevel(lisp::Interp& interp) {
 }
 
 void Document::lispWillStart(std::u16string_view firstLine) {
+  topLevelFormStarted();
   const std::u16string text(firstLine);
   host_.editor.notify([&](OvEditorReactor& r) { r.lispWillStart(text.c_str()); });
 }
 
 void Document::lispEnded() {
+  topLevelFormEnded();
   host_.editor.notify([](OvEditorReactor& r) { r.lispEnded(); });
 }
 
 void Document::lispCancelled() {
+  topLevelFormEnded();
   host_.editor.notify([](OvEditorReactor& r) { r.lispCancelled(); });
 }
 

@@ -2,6 +2,9 @@
 // document's drawing, with the editor reactors told around each save.
 #include <sys/stat.h>
 
+#include <functional>
+#include <string_view>
+
 #include "drawing/drawing_file.h"
 #include "drawing/file_store.h"
 #include "host_state.h"
@@ -81,8 +84,27 @@ DocumentId openDrawingDocument(HostState& h, std::u16string_view name, std::u16s
   auto doc = std::make_unique<Document>(h, h.nextDocumentId++, fileName, std::move(drawing));
   doc->setFile(path, shown, fileName);
   doc->markSaved();
+  doc->openedFrom = Document::SourceFile{path, text.size(), std::hash<std::string_view>{}(text)};
   return addDocument(h, std::move(doc));
 }
+
+namespace {
+
+// The bytes of the file the drawing came from, when nothing changed since it was read and
+// the file is still as it was then, so that such a save never rewrites another program's
+// layout.
+bool unchangedSource(const Document& doc, std::string& text) {
+  if (doc.modified() || !doc.openedFrom) return false;
+  std::u16string ignored;
+  if (!db::readWholeFile(doc.openedFrom->path, text, ignored)) return false;
+  if (text.size() == doc.openedFrom->size &&
+      std::hash<std::string_view>{}(text) == doc.openedFrom->digest)
+    return true;
+  text.clear();
+  return false;
+}
+
+}  // namespace
 
 bool saveDocument(HostState& h, Document& doc, const std::string& posixPath, std::u16string& why) {
   const std::u16string shown = ovwin::toWindowsPath(posixPath);
@@ -99,7 +121,8 @@ bool saveDocument(HostState& h, Document& doc, const std::string& posixPath, std
   OvDbDatabase* database = doc.database();
   h.editor.notify([&](OvEditorReactor& r) { r.beginSave(database, shown.c_str()); });
   std::string text;
-  bool ok = db::writeDrawing(doc.drawing(), text, why);
+  const bool asRead = unchangedSource(doc, text);
+  bool ok = asRead || db::writeDrawing(doc.drawing(), text, why);
   if (!ok) {
     why = u"cannot save " + shown + u": " + why;
   } else {
@@ -111,6 +134,13 @@ bool saveDocument(HostState& h, Document& doc, const std::string& posixPath, std
   }
   doc.setFile(posixPath, shown, fileName);
   doc.markSaved();
+  // Bytes written as they were read stay the drawing's source, now in the file just saved;
+  // otherwise the host's own layout is what the file holds from now on.
+  if (asRead) {
+    doc.openedFrom->path = posixPath;
+  } else {
+    doc.openedFrom.reset();
+  }
   h.editor.notify([&](OvEditorReactor& r) { r.saveComplete(database, shown.c_str()); });
   return true;
 }

@@ -12,6 +12,7 @@
 #include "ovwin/desktop.h"
 #include "ovwin/module.h"
 #include "ovwin/text.h"
+#include "ovwin/user_break.h"
 
 namespace ovhost {
 
@@ -366,6 +367,8 @@ EvalOutcome evalInDocument(HostState& h, Document& doc, std::u16string_view text
     lisp::EvalResult r;
     {
       EvaluatingScope running(doc);
+      // Ctrl+C while LISP runs is the user's break, not the end of the host.
+      const ovwin::UserBreakSignal interrupts;
       r = doc.interp().evalText(text, sourceName);
     }
     out.ok = r.ok;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,14 @@ class Document final : public OvDocument, public lisp::InterpHost {
   // Whether the drawing changed since it was opened or last saved.
   bool modified() const noexcept { return drawing_->changes() != savedChanges_; }
   void markSaved() noexcept { savedChanges_ = drawing_->changes(); }
+  // The file the drawing was read from, as it was then: saved without a change since, the
+  // drawing is written as those same bytes, whatever program laid the file out.
+  struct SourceFile {
+    std::string path;
+    std::size_t size = 0;
+    std::size_t digest = 0;
+  };
+  std::optional<SourceFile> openedFrom;
   // CLOSE asked from the document's own LISP: it closes once that LISP has ended.
   bool closeRequested = false;
   // The view that ZOOM sets, in world units: its centre and its height (VIEWCTR, VIEWSIZE).

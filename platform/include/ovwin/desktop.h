@@ -115,6 +115,9 @@ enum class AnswerKind : std::uint8_t {
   Pick,
   Cursor,
   Keyword,
+
+  // Between two calls of a module's functions: the user's break (ovwin/user_break.h).
+  Break,
 };
 
 struct Answer {

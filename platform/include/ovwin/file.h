@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ovwin/file_pattern.h"
 #include "ovwin/close_handle.h"
+#include "ovwin/file_pattern.h"
 #include "ovwin/types.h"
 
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
@@ -156,5 +156,13 @@ struct FileIdentity {
 
 // False, with the last error set, when the path names nothing.
 bool fileIdentity(LPCWSTR path, FileIdentity& identity) noexcept;
+
+// The attributes (dwFileAttributes as FindExInfoBasic fills it) of the entry that the
+// search's last FindFirstFileExW or FindNextFileW answered, read through the searched folder,
+// so that a search of names alone reads them only for the entries it needs them of. Only
+// the bits of wanted are sure to be right (FILE_ATTRIBUTE_NORMAL asks for all of them):
+// what no wanted bit depends on is not read. False with 6 for a handle that is no search, 2
+// when the entry has gone since.
+bool findEntryAttributes(HANDLE search, DWORD wanted, DWORD& attributes) noexcept;
 
 }  // namespace ovwin

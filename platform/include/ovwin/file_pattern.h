@@ -26,10 +26,16 @@ class FileNamePattern {
     char16_t upper;
   };
   bool run(std::u16string_view name, unsigned char* current, unsigned char* next) const noexcept;
+  // The tail of literal tokens from `from` against the end of the name.
+  bool endsWithLiterals(std::u16string_view name, std::size_t from) const noexcept;
 
   std::vector<Token> tokens_;
   bool exact_ = true;
   bool everything_ = false;
+  // Literals alone ("a.txt"), or one "*" and literals ("*.txt"): the usual patterns, which
+  // compare as texts, without running the pattern.
+  bool literals_ = false;
+  bool starThenLiterals_ = false;
 };
 
 // Whether a name matches a search pattern the way FindFirstFileW matches it.

@@ -1,7 +1,8 @@
 // Windows paths and POSIX paths, one to the other. Drive letters as a Windows program sees
-// them: Z: is the POSIX root, other letters name the folders that the configuration maps
-// them to (ovwin::config::driveRoot). Both separators are accepted; "." and ".." are taken
-// by their text, as Windows takes them, and never climb above a drive's root.
+// them: each names the folder that the configuration maps it to (ovwin::config::driveRoot);
+// Z: is the POSIX root unless the configuration maps it elsewhere or switches it off. Both
+// separators are accepted; "." and ".." are taken by their text, as Windows takes them, and never
+// climb above a drive's root.
 #pragma once
 
 #include <string>
@@ -19,8 +20,9 @@ namespace ovwin {
 std::string toPosixPath(std::u16string_view windowsPath);
 
 // The Windows form of a POSIX path (a relative one is taken against the current folder):
-// on the mapped drive whose folder holds it (the longest such folder), else on Z:.
-// "/home/me" -> "Z:\home\me"; a drive's root keeps its separator ("C:\").
+// on the mapped drive whose folder holds it (the longest such folder), else on Z: when Z: is
+// the POSIX root. "/home/me" -> "Z:\home\me"; a drive's root keeps its separator ("C:\").
+// Empty for a path that lies on no drive.
 std::u16string toWindowsPath(std::string_view posixPath);
 
 }  // namespace ovwin

@@ -1,6 +1,7 @@
 // Processes as Windows programs start and watch them: CreateProcessW with a command line that
 // the child splits by the Windows rules, process handles (multiples of 4 from 4 to 32764, so
-// they fit in 16 bits) to wait on, read the exit code of, terminate and CloseHandle, SearchPathW
+// they fit in 16 bits, while such a value is free) to wait on, read the exit code of,
+// terminate and CloseHandle, SearchPathW
 // for programs, and the calling process's own id and sleep. Closing a handle leaves the process
 // running; it is still collected when it ends.
 #pragma once
@@ -101,7 +102,8 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD buffe
 
 DWORD GetCurrentProcessId() noexcept;
 
-// Sleeps the calling thread; INFINITE never returns.
+// Sleeps the calling thread; INFINITE never returns. The user's break (ovwin/user_break.h) ends
+// a sleep at once, also one that is pending when the sleep begins.
 void Sleep(DWORD milliseconds) noexcept;
 
 namespace ovwin {
@@ -113,5 +115,10 @@ std::vector<std::u16string> splitCommandLine(std::u16string_view commandLine);
 // The show-window fields that CreateProcessW kept for a process or thread handle; false for
 // any other handle.
 bool processStartState(HANDLE handle, DWORD& flags, WORD& showWindow) noexcept;
+
+// Whether a process started now would get a handle below 0x10000 (a 16-bit integer). When
+// all 8 191 such values are held by open handles, CreateProcessW still starts the process and
+// answers a handle of the general range.
+bool smallProcessHandleFree() noexcept;
 
 }  // namespace ovwin

@@ -96,6 +96,12 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                        DWORD dataSize) noexcept;
 
+// Stores a value in the key, or in its subKey when one is given, creating that subKey and its
+// missing parents first, all in one change: RegCreateKeyExW with KEY_SET_VALUE, then
+// RegSetValueExW, then RegCloseKey.
+LSTATUS RegSetKeyValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD type, LPCVOID data,
+                        DWORD dataSize) noexcept;
+
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) noexcept;
 
 // Deletes subKey with its values; a key that has subkeys is refused (ERROR_ACCESS_DENIED).

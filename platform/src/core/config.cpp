@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
+
+extern char** environ;
 
 namespace ovwin::config {
 
@@ -41,11 +44,50 @@ std::string windowsDir() {
 std::string driveRoot(char16_t letter) {
   if (letter >= u'a' && letter <= u'z') letter = static_cast<char16_t>(letter - u'a' + u'A');
   if (letter < u'A' || letter > u'Z') return {};
-  if (letter == u'Z') return "/";
   const std::string name = std::string("OVWIN_DRIVE_") + static_cast<char>(letter);
-  if (const char* v = std::getenv(name.c_str()); v && *v) return v;
+  if (const char* v = std::getenv(name.c_str())) {
+    if (*v || letter == u'Z') return v;
+  }
   if (letter == u'C') return rootDir() + "/drive_c";
+  if (letter == u'Z') return "/";
   return {};
+}
+
+std::array<std::string, 26> driveRoots() {
+  std::array<std::string, 26> roots;
+  std::array<bool, 26> set{};
+  constexpr std::string_view kPrefix = "OVWIN_DRIVE_";
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    if (entry.size() < kPrefix.size() + 2 || entry.compare(0, kPrefix.size(), kPrefix) != 0 ||
+        entry[kPrefix.size() + 1] != '=') {
+      continue;
+    }
+    const char letter = entry[kPrefix.size()];
+    if (letter < 'A' || letter > 'Z') continue;
+    const int i = letter - 'A';
+    if (set[i]) continue;  // the first one counts, as getenv finds it
+    set[i] = true;
+    roots[i] = std::string(entry.substr(kPrefix.size() + 2));
+  }
+  if (!set['C' - 'A'] || roots['C' - 'A'].empty()) roots['C' - 'A'] = rootDir() + "/drive_c";
+  if (!set['Z' - 'A']) roots['Z' - 'A'] = "/";
+  return roots;
+}
+
+std::string driveSettings() {
+  std::string settings;
+  for (char** e = environ; e && *e; ++e) {
+    const char* entry = *e;
+    if (entry[0] != 'O' && entry[0] != 'X' && entry[0] != 'H') continue;
+    const std::string_view text(entry);
+    if (text.starts_with("OVWIN_DRIVE_") || text.starts_with("OVWIN_ROOT=") ||
+        text.starts_with("XDG_DATA_HOME=") || text.starts_with("HOME=")) {
+      settings += text;
+      settings += '\0';
+    }
+  }
+  return settings;
 }
 
 bool makeFolders(const std::string& path) {

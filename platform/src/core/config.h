@@ -3,6 +3,7 @@
 // default under the user's XDG data folder; docs/configuration.md lists them.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace ovwin::config {
@@ -19,9 +20,17 @@ bool machineHiveWritable();
 // OVWIN_WINDOWS_DIR, else <root>/windows: where bare INI file names live.
 std::string windowsDir();
 
-// The POSIX folder of a drive letter: Z is "/", others OVWIN_DRIVE_<letter>, and C
-// defaults to <root>/drive_c. Empty when the letter is not mapped.
+// The POSIX folder of a drive letter: OVWIN_DRIVE_<letter>; C defaults to <root>/drive_c and
+// Z to "/". Empty when the letter is not mapped (for Z, OVWIN_DRIVE_Z set to an empty text).
+// A setting that is not an absolute path maps nothing either (see path_mapping.cpp).
 std::string driveRoot(char16_t letter);
+
+// driveRoot of every letter, A first, read in one pass over the environment.
+std::array<std::string, 26> driveRoots();
+
+// The settings that driveRoots depends on, as one text that changes whenever one of them
+// does: cheaper to compare than the drives themselves.
+std::string driveSettings();
 
 // Creates a folder and its parents (mode 0700 for the ones it makes); false on failure.
 bool makeFolders(const std::string& path);

@@ -44,6 +44,18 @@ std::string toUtf8(std::u16string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
+    // Runs of ASCII, the bulk of paths and INI files, go across unit for byte.
+    std::size_t ascii = i;
+    while (ascii < text.size() && text[ascii] < 0x80)
+      ++ascii;
+    if (ascii > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (ascii - i));
+      for (std::size_t k = i; k < ascii; ++k)
+        out[at + (k - i)] = static_cast<char>(text[k]);
+      i = ascii;
+      continue;
+    }
     UChar32 c = 0;
     U16_NEXT(text.data(), i, text.size(), c);
     if (U_IS_SURROGATE(c)) c = kReplacement;
@@ -59,6 +71,17 @@ std::u16string fromUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   while (!text.empty()) {
+    std::size_t ascii = 0;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+      ++ascii;
+    if (ascii > 0) {
+      const std::size_t at = out.size();
+      out.resize(at + ascii);
+      for (std::size_t k = 0; k < ascii; ++k)
+        out[at + k] = static_cast<char16_t>(text[k]);
+      text.remove_prefix(ascii);
+      continue;
+    }
     std::size_t length = 0;
     appendCharacter(out, firstCharacter(text, length));
     text.remove_prefix(length);

@@ -34,6 +34,7 @@ constexpr KindRow kKinds[] = {
     {AnswerKind::Pick, u"pick", Argument::Required},
     {AnswerKind::Cursor, u"cursor", Argument::Required},
     {AnswerKind::Keyword, u"keyword", Argument::Required},
+    {AnswerKind::Break, u"break", Argument::None},
 };
 
 const KindRow* rowOf(AnswerKind kind) noexcept {

@@ -11,6 +11,7 @@
 #include "message_box.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
+#include "ovwin/user_break.h"
 #include "window_table.h"
 
 namespace ovwin::desktop::detail {
@@ -239,10 +240,15 @@ class ScriptedDriver final : public Driver {
   }
 
   void dispatch() override {
-    // Only `close TITLE` answers at the head reach modeless windows; anything else waits
-    // for the interaction it belongs to.
+    // Only `close TITLE` answers at the head reach modeless windows, and `break` answers the
+    // next call with the user's break; anything else waits for the interaction it belongs to.
     for (;;) {
       const std::optional<Answer> head = peekAnswer();
+      if (head && head->kind == AnswerKind::Break) {
+        takeAnswer();
+        ovwin::raiseUserBreak();
+        continue;
+      }
       if (!head || head->kind != AnswerKind::Close || head->text.empty()) return;
       const HWND target = visibleModeless(head->text);
       if (!target) return;

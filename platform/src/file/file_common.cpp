@@ -2,9 +2,13 @@
 // file servers write, so a folder shared with Windows machines shows the same attributes.
 #include "file_common.h"
 
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,28 +49,65 @@ void setErrorForPath(int err, const std::string& posix) noexcept {
   SetLastError(folderThere ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
 }
 
-DWORD storedAttributes(const char* posix) noexcept {
-  char text[32];
-  const ssize_t n = ::getxattr(posix, kDosAttrib, text, sizeof text - 1);
+namespace {
+
+DWORD parseStored(char* text, ssize_t n) noexcept {
   if (n <= 2) return 0;
   text[n] = 0;
   if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return 0;
   return static_cast<DWORD>(std::strtoul(text + 2, nullptr, 16));
 }
 
-DWORD attributesOf(const char* posix, const struct stat& st, bool isLink,
-                   std::string_view name) noexcept {
+// getxattrat, which glibc does not wrap yet; ENOSYS on kernels before it.
+struct XattrArgs {
+  alignas(8) std::uint64_t value;
+  std::uint32_t size;
+  std::uint32_t flags;
+};
+constexpr long kGetxattrat = 464;
+std::atomic<bool> noGetxattrat{false};
+
+}  // namespace
+
+DWORD storedAttributes(const char* posix) noexcept {
+  char text[32];
+  return parseStored(text, ::getxattr(posix, kDosAttrib, text, sizeof text - 1));
+}
+
+DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPath) noexcept {
+  char text[32];
+  if (!noGetxattrat.load(std::memory_order_relaxed)) {
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(text), sizeof text - 1, 0};
+    const long n = ::syscall(kGetxattrat, folder, name, 0, kDosAttrib, &args, sizeof args);
+    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return parseStored(text, n);
+    // A system without the call, or a filter that refuses calls it does not know, which
+    // some answer with EPERM: the path says the same.
+    if (errno == ENOSYS) noGetxattrat.store(true, std::memory_order_relaxed);
+  }
+  return guardedQuietly(DWORD{0}, [&] {
+    std::string path(folderPath);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return storedAttributes(path.c_str());
+  });
+}
+
+DWORD attributesFrom(DWORD stored, mode_t mode, bool isLink, std::string_view name) noexcept {
   DWORD a = 0;
-  const DWORD stored = storedAttributes(posix);
-  if (S_ISDIR(st.st_mode)) {
+  if (S_ISDIR(mode)) {
     a |= FILE_ATTRIBUTE_DIRECTORY | (stored & kSettableBits);
   } else {
     a |= stored & kStoredBits;
-    if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
+    if (!(mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
   }
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= FILE_ATTRIBUTE_HIDDEN;
   if (isLink) a |= FILE_ATTRIBUTE_REPARSE_POINT;
   return a ? a : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD attributesOf(const char* posix, const struct stat& st, bool isLink,
+                   std::string_view name) noexcept {
+  return attributesFrom(storedAttributes(posix), st.st_mode, isLink, name);
 }
 
 bool writeStoredAttributes(const char* posix, DWORD bits) noexcept {

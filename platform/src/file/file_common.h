@@ -33,8 +33,16 @@ void setErrorForPath(int err, const std::string& posix) noexcept;
 // The bits stored in user.DOSATTRIB of a file (links followed); 0 when it has none.
 DWORD storedAttributes(const char* posix) noexcept;
 
-// The attributes of an entry from its status (links followed), whether it is a link, and
-// its name (a name beginning with a dot is hidden).
+// The same for the entry name of the folder open as folder: read through the folder where
+// the system can (Linux 6.13 and later), which spares a walk of the whole path per entry,
+// else by the path that the folder's POSIX path and the name make.
+DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPath) noexcept;
+
+// The attributes of an entry from its stored bits, its mode (links followed), whether it is
+// a link, and its name (a name beginning with a dot is hidden).
+DWORD attributesFrom(DWORD stored, mode_t mode, bool isLink, std::string_view name) noexcept;
+
+// attributesFrom with the stored bits of the file at posix.
 DWORD attributesOf(const char* posix, const struct stat& st, bool isLink,
                    std::string_view name) noexcept;
 

@@ -21,9 +21,9 @@ BOOL DeleteFileW(LPCWSTR fileName) noexcept {
     const bool isLink = S_ISLNK(own.st_mode);
     if (isLink && ::stat(path.posix.c_str(), &st) != 0) st = own;
     // Read-only files and folders (a link to a folder is a folder entry) are refused, also
-    // where the permissions would let unlink go ahead.
-    const DWORD attributes = attributesOf(path.posix.c_str(), st, isLink, {});
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+    // where the permissions would let unlink go ahead. A file keeps its read-only bit in its
+    // permissions, so the stored bits need not be read.
+    if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }

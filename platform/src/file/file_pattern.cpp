@@ -33,10 +33,33 @@ FileNamePattern::FileNamePattern(std::u16string_view pattern) {
       tokens_.push_back({Kind::Literal, upperUnit(c)});
     }
   }
+  auto literalFrom = [this](std::size_t from) {
+    return std::all_of(tokens_.begin() + static_cast<std::ptrdiff_t>(from), tokens_.end(),
+                       [](const Token& t) { return t.kind == Kind::Literal; });
+  };
+  literals_ = literalFrom(0);
+  // A "*" before a "." stops at the last dot, but the literals after it begin with that dot,
+  // so whatever the star takes never holds the name's last dot: a plain end of name.
+  starThenLiterals_ = !tokens_.empty() &&
+                      (tokens_[0].kind == Kind::Star || tokens_[0].kind == Kind::StarToLastDot) &&
+                      literalFrom(1);
+}
+
+bool FileNamePattern::endsWithLiterals(std::u16string_view name, std::size_t from) const noexcept {
+  const std::size_t count = tokens_.size() - from;
+  if (name.size() < count) return false;
+  const std::size_t offset = name.size() - count;
+  for (std::size_t j = 0; j < count; ++j) {
+    const char16_t want = tokens_[from + j].upper;
+    if (upperUnit(name[offset + j]) != want) return false;
+  }
+  return true;
 }
 
 bool FileNamePattern::matches(std::u16string_view name) const noexcept {
   if (everything_) return true;
+  if (literals_) return name.size() == tokens_.size() && endsWithLiterals(name, 0);
+  if (starThenLiterals_) return endsWithLiterals(name, 1);
   // Positions in the pattern reachable after the characters read so far: on the stack for
   // any pattern a file name can be matched with, from the heap beyond that.
   constexpr std::size_t kOnStack = 256;

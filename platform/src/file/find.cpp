@@ -37,11 +37,13 @@ struct LinuxDirent {
   char name[1];
 };
 
+// An entry of the folder. Its names live in the search's three texts, so that reading a
+// folder of many entries makes three growing texts instead of three texts an entry.
 struct Entry {
-  std::string name;
-  std::u16string wide;
-  std::u16string key;  // upper-cased, for the order
-  unsigned char type = DT_UNKNOWN;
+  std::uint32_t name;  // its UTF-8 name, terminated, in names_
+  std::uint32_t wide;  // its UTF-16 name in wides_, and the same upper-cased in keys_
+  std::uint16_t wideLength;
+  unsigned char type;
 };
 
 class DirectorySearch : public ovwin::HandleObject {
@@ -69,8 +71,24 @@ class DirectorySearch : public ovwin::HandleObject {
   bool readEntries(std::u16string_view pattern, bool driveRoot);
   // Fills data with the next entry that matches; false at the end.
   bool next(WIN32_FIND_DATAW& data);
+  // The attributes of the entry that next answered last, right in the bits of wanted; false
+  // when it has gone.
+  bool currentAttributes(DWORD wanted, DWORD& attributes) const;
 
  private:
+  void add(std::string_view name, std::u16string_view wide, unsigned char type);
+  std::u16string_view wideOf(const Entry& e) const {
+    return {wides_.data() + e.wide, e.wideLength};
+  }
+  std::u16string_view keyOf(const Entry& e) const { return {keys_.data() + e.wide, e.wideLength}; }
+  const char* nameOf(const Entry& e) const { return names_.data() + e.name; }
+  bool isDots(const Entry& e) const {
+    const char* n = nameOf(e);
+    return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0));
+  }
+  // The entry's status (links followed, or the link itself when its target is missing).
+  bool status(const Entry& e, unsigned mask, struct statx& sx, bool& isLink) const;
+  DWORD attributesOf(const Entry& e, const struct statx& sx, bool isLink) const;
   bool fill(const Entry& entry, WIN32_FIND_DATAW& data) const;
   std::string entryPath(const Entry& entry) const;
 
@@ -79,9 +97,23 @@ class DirectorySearch : public ovwin::HandleObject {
   ovwin::FileNamePattern pattern_;
   bool directoriesOnly_;
   bool namesOnly_;
+  std::string names_;
+  std::u16string wides_;
+  std::u16string keys_;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
 };
+
+void DirectorySearch::add(std::string_view name, std::u16string_view wide, unsigned char type) {
+  Entry e{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(wides_.size()),
+          static_cast<std::uint16_t>(wide.size()), type};
+  names_.append(name);
+  names_.push_back(0);
+  wides_.append(wide);
+  for (char16_t c : wide)
+    keys_.push_back(ovwin::upperUnit(c));
+  entries_.push_back(e);
+}
 
 bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
   if (pattern_.exact()) {
@@ -89,14 +121,21 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
     const std::string name = ovwin::toUtf8(pattern);
     struct stat st {};
     if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      entries_.push_back({name, std::u16string(pattern), {}, DT_UNKNOWN});
+      add(name, pattern, DT_UNKNOWN);
       return true;
     }
   }
-  std::vector<Entry> found;
+  if (!driveRoot) {
+    for (const char* dots : {".", ".."}) {
+      const std::u16string wide = ovwin::fromUtf8(dots);
+      if (pattern_.matches(wide)) add(dots, wide, DT_DIR);
+    }
+  }
+  const std::size_t first = entries_.size();
   // The folder is read with getdents64 itself: a directory stream would add two calls to
   // every search for what the descriptor already is.
   alignas(8) char buffer[32768];
+  std::u16string wide;
   for (;;) {
     const long n = ::syscall(SYS_getdents64, fd_, buffer, sizeof buffer);
     if (n < 0) {
@@ -113,35 +152,58 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
       if (directoriesOnly_ && d->type != DT_DIR && d->type != DT_LNK && d->type != DT_UNKNOWN) {
         continue;
       }
-      Entry e;
-      e.wide = ovwin::fromUtf8(name);
-      if (!pattern_.matchesEverything() && !pattern_.matches(e.wide)) continue;
-      e.name = name;
-      e.key.reserve(e.wide.size());
-      for (char16_t c : e.wide)
-        e.key.push_back(ovwin::upperUnit(c));
-      e.type = d->type;
-      found.push_back(std::move(e));
+      wide.clear();
+      bool ascii = true;
+      for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          ascii = false;
+          break;
+        }
+        wide.push_back(static_cast<char16_t>(c));
+      }
+      if (!ascii) wide = ovwin::fromUtf8(name);
+      if (!pattern_.matchesEverything() && !pattern_.matches(wide)) continue;
+      add(name, wide, d->type);
     }
   }
-  std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
-    return a.key != b.key ? a.key < b.key : a.wide < b.wide;
-  });
-  if (!driveRoot) {
-    for (const char* dots : {".", ".."}) {
-      const std::u16string wide = ovwin::fromUtf8(dots);
-      if (pattern_.matches(wide)) entries_.push_back({dots, wide, {}, DT_DIR});
-    }
-  }
-  for (Entry& e : found)
-    entries_.push_back(std::move(e));
+  std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end(),
+            [this](const Entry& a, const Entry& b) {
+              const int byKey = keyOf(a).compare(keyOf(b));
+              return byKey != 0 ? byKey < 0 : wideOf(a) < wideOf(b);
+            });
   return true;
 }
 
 std::string DirectorySearch::entryPath(const Entry& entry) const {
-  if (entry.name == ".") return folder_;
-  if (entry.name == "..") return parentOf(folder_);
-  return folder_ == "/" ? "/" + entry.name : folder_ + "/" + entry.name;
+  const std::string_view name = nameOf(entry);
+  if (name == ".") return folder_;
+  if (name == "..") return parentOf(folder_);
+  return folder_ == "/" ? "/" + std::string(name) : folder_ + "/" + std::string(name);
+}
+
+bool DirectorySearch::status(const Entry& e, unsigned mask, struct statx& sx, bool& isLink) const {
+  const char* name = nameOf(e);
+  isLink = e.type == DT_LNK;
+  if (e.type == DT_UNKNOWN) {
+    struct statx own {};
+    if (::statx(fd_, name, AT_SYMLINK_NOFOLLOW, mask, &own) != 0) return false;
+    isLink = S_ISLNK(own.stx_mode);
+    if (!isLink) {
+      sx = own;
+      return true;
+    }
+  }
+  if (::statx(fd_, name, 0, mask, &sx) == 0) return true;
+  // A link whose target is missing is listed as itself.
+  return isLink && ::statx(fd_, name, AT_SYMLINK_NOFOLLOW, mask, &sx) == 0;
+}
+
+DWORD DirectorySearch::attributesOf(const Entry& e, const struct statx& sx, bool isLink) const {
+  const char* name = nameOf(e);
+  // "." and ".." are the folders their path names, read by that path as Windows reads it.
+  const DWORD stored =
+      isDots(e) ? storedAttributes(entryPath(e).c_str()) : storedAttributesAt(fd_, name, folder_);
+  return attributesFrom(stored, sx.stx_mode, isLink, name);
 }
 
 bool DirectorySearch::fill(const Entry& entry, WIN32_FIND_DATAW& data) const {
@@ -150,30 +212,17 @@ bool DirectorySearch::fill(const Entry& entry, WIN32_FIND_DATAW& data) const {
     bool folder = entry.type == DT_DIR;
     if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
       struct stat st {};
-      folder = ::fstatat(fd_, entry.name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+      folder = ::fstatat(fd_, nameOf(entry), &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
     if (folder) data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-    ovwin::wideCopy(data.cFileName, MAX_PATH, entry.wide);
+    ovwin::wideCopy(data.cFileName, MAX_PATH, wideOf(entry));
     return true;
   }
-  struct statx own {};
-  const char* name = entry.name.c_str();
-  const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-  bool isLink = entry.type == DT_LNK;
-  if (entry.type == DT_UNKNOWN) {
-    if (::statx(fd_, name, AT_SYMLINK_NOFOLLOW, mask, &own) != 0) return false;
-    isLink = S_ISLNK(own.stx_mode);
-  }
   struct statx sx {};
-  if (::statx(fd_, name, 0, mask, &sx) != 0) {
-    // A link whose target is missing is listed as itself.
-    if (!isLink || ::statx(fd_, name, AT_SYMLINK_NOFOLLOW, mask, &sx) != 0) return false;
-  }
-  struct stat st {};
-  st.st_mode = sx.stx_mode;
-  const std::string path = entryPath(entry);
+  bool isLink = false;
+  if (!status(entry, STATX_BASIC_STATS | STATX_BTIME, sx, isLink)) return false;
   data = WIN32_FIND_DATAW{};
-  data.dwFileAttributes = attributesOf(path.c_str(), st, isLink, entry.name);
+  data.dwFileAttributes = attributesOf(entry, sx, isLink);
   const auto& created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
   data.ftCreationTime = toFileTime(created.tv_sec, created.tv_nsec);
   data.ftLastAccessTime = toFileTime(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
@@ -183,7 +232,7 @@ bool DirectorySearch::fill(const Entry& entry, WIN32_FIND_DATAW& data) const {
     data.nFileSizeLow = static_cast<DWORD>(sx.stx_size & 0xFFFFFFFFu);
   }
   if (isLink) data.dwReserved0 = kSymlinkReparseTag;
-  ovwin::wideCopy(data.cFileName, MAX_PATH, entry.wide);
+  ovwin::wideCopy(data.cFileName, MAX_PATH, wideOf(entry));
   return true;
 }
 
@@ -195,6 +244,35 @@ bool DirectorySearch::next(WIN32_FIND_DATAW& data) {
     return true;
   }
   return false;
+}
+
+bool DirectorySearch::currentAttributes(DWORD wanted, DWORD& attributes) const {
+  if (next_ == 0) return false;
+  const Entry& e = entries_[next_ - 1];
+  if (wanted & FILE_ATTRIBUTE_NORMAL) wanted = ~DWORD{0};
+  // What the folder's listing tells of a file or a folder that is no link, and the two reads
+  // beyond it: the mode (read-only of a file) and the stored bits (read-only of a folder).
+  const bool typed = e.type == DT_REG || e.type == DT_DIR;
+  const bool folder = e.type == DT_DIR;
+  const bool modeNeeded = !typed || (!folder && (wanted & FILE_ATTRIBUTE_READONLY));
+  const bool storedNeeded =
+      (wanted & kStoredBits) || (wanted & FILE_ATTRIBUTE_READONLY && (folder || !typed));
+  struct statx sx {};
+  bool isLink = false;
+  if (modeNeeded) {
+    if (!status(e, STATX_TYPE | STATX_MODE, sx, isLink)) return false;
+  } else {
+    // Writable as far as anyone asked: the read-only bit of a file is not wanted here.
+    sx.stx_mode = folder ? S_IFDIR | 0700 : S_IFREG | 0600;
+  }
+  const char* name = nameOf(e);
+  DWORD stored = 0;
+  if (storedNeeded) {
+    stored =
+        isDots(e) ? storedAttributes(entryPath(e).c_str()) : storedAttributesAt(fd_, name, folder_);
+  }
+  attributes = attributesFrom(stored, sx.stx_mode, isLink, name);
+  return true;
 }
 
 void setFolderError(int err) noexcept {
@@ -303,3 +381,22 @@ BOOL FindClose(HANDLE findFile) noexcept {
   }
   return TRUE;
 }
+
+namespace ovwin {
+
+bool findEntryAttributes(HANDLE findFile, DWORD wanted, DWORD& attributes) noexcept {
+  return guarded(false, [&] {
+    const auto search = findHandleOf<DirectorySearch>(findFile);
+    if (!search) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    if (!search->currentAttributes(wanted, attributes)) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace ovwin

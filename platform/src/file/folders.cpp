@@ -82,6 +82,11 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) noexcept {
       return 0;
     }
     const std::u16string text = ovwin::toWindowsPath(cwd);
+    if (text.empty()) {
+      // A current folder outside every drive has no Windows name.
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return 0;
+    }
     const auto needed = static_cast<DWORD>(text.size() + 1);
     if (!buffer || needed > size) return needed;
     ovwin::wideCopy(buffer, size, text);

@@ -3,9 +3,13 @@
 // "link" points to, and "C:\.." stays at C:'s root instead of reaching the folder above it.
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "core/config.h"
@@ -57,7 +61,7 @@ bool cleanRoot(std::string root, std::string& out) {
 }
 
 struct DrivePlace {
-  char16_t letter = u'Z';
+  char16_t letter = 0;         // 0: the path lies on no drive
   std::size_t rootLength = 0;  // characters of the POSIX path that the drive's folder covers
 };
 
@@ -66,20 +70,51 @@ bool coversPath(const std::string& root, const std::string& path) {
          (path.size() == root.size() || path[root.size()] == '/');
 }
 
+// A drive folder with every link on its way resolved, or empty when it does not exist.
+// Resolving takes a system call per component, so the answer for a folder is kept while that
+// folder is the same file (device and inode): one status a call instead.
+std::string realFolder(const std::string& root) {
+  struct stat st {};
+  if (::stat(root.c_str(), &st) != 0) return {};
+  struct Known {
+    dev_t device;
+    ino_t inode;
+    std::string real;
+  };
+  static std::mutex lock;
+  static auto* known = new std::unordered_map<std::string, Known>;
+  {
+    std::lock_guard guard(lock);
+    if (const auto it = known->find(root);
+        it != known->end() && it->second.device == st.st_dev && it->second.inode == st.st_ino) {
+      return it->second.real;
+    }
+  }
+  char real[PATH_MAX];
+  if (!::realpath(root.c_str(), real)) return {};
+  std::lock_guard guard(lock);
+  if (known->size() > 64) known->clear();  // settings that came and went
+  (*known)[root] = Known{st.st_dev, st.st_ino, real};
+  return real;
+}
+
 // The drive an absolute, clean POSIX path lies on: the mapped folder that holds it with the
-// longest name, else Z:.
-DrivePlace driveOf(const std::string& path) {
+// longest name; Z: when it is the POSIX root and nothing longer holds the path; else none.
+DrivePlace driveOf(const std::string& path, const std::array<std::string, 26>& roots) {
   DrivePlace best;
-  for (char16_t letter = u'A'; letter < u'Z'; ++letter) {
-    const std::string configured = config::driveRoot(letter);
-    if (configured.empty()) continue;
+  for (int i = 0; i < 26; ++i) {
     std::string root;
-    if (!cleanRoot(configured, root) || root.empty()) continue;
-    std::string candidates[2] = {root, {}};
-    char real[PATH_MAX];
-    if (::realpath(root.c_str(), real) && std::string_view(real) != root) candidates[1] = real;
+    if (roots[i].empty() || !cleanRoot(roots[i], root)) continue;
+    const auto letter = static_cast<char16_t>(u'A' + i);
+    if (root.empty()) {
+      // The POSIX root covers everything, by the shortest of names.
+      if (!best.letter) best = {letter, 0};
+      continue;
+    }
+    std::string candidates[2] = {root, realFolder(root)};
+    if (candidates[1] == root) candidates[1].clear();
     for (const std::string& c : candidates) {
-      if (c.empty() || c == "/" || c.size() <= best.rootLength) continue;
+      if (c.empty() || c == "/" || (best.letter && c.size() <= best.rootLength)) continue;
       if (coversPath(c, path)) best = {letter, c.size()};
     }
   }
@@ -96,16 +131,50 @@ std::string cleanAbsolute(std::string_view posix) {
   return out.empty() ? "/" : out;
 }
 
-// The current folder as a drive letter and its components below the drive's root.
-bool currentDrivePlace(char16_t& letter, std::vector<std::string>& parts) {
+DrivePlace driveOf(const std::string& path) {
+  return driveOf(path, config::driveRoots());
+}
+
+// driveOf of the current folder. The folder and the drive settings are read at every call;
+// the answer for them is kept, so that the links on the way to the drives' folders are
+// resolved again only when the current folder or a setting changes.
+DrivePlace driveOfCurrent(const std::string& cwd) {
+  struct Last {
+    std::mutex lock;
+    bool known = false;
+    std::string folder;
+    std::string settings;
+    DrivePlace place;
+  };
+  static auto* last = new Last;
+  std::string settings = config::driveSettings();
+  {
+    std::lock_guard guard(last->lock);
+    if (last->known && last->folder == cwd && last->settings == settings) return last->place;
+  }
+  const DrivePlace place = driveOf(cleanAbsolute(cwd));
+  std::lock_guard guard(last->lock);
+  last->known = true;
+  last->folder = cwd;
+  last->settings = std::move(settings);
+  last->place = place;
+  return place;
+}
+
+// The current folder as a drive letter and, when parts is given, its components below the
+// drive's root; false when it cannot be read or lies on no drive.
+bool currentDrivePlace(char16_t& letter, std::vector<std::string>* parts) {
   const std::string cwd = detail::currentPosixFolder();
   if (cwd.empty()) return false;
-  const std::string clean = cleanAbsolute(cwd);
-  const DrivePlace place = driveOf(clean);
+  const DrivePlace place = driveOfCurrent(cwd);
+  if (!place.letter) return false;
   letter = place.letter;
-  parts.clear();
-  bool ignored = false;
-  addComponents(parts, std::string_view(clean).substr(place.rootLength), ignored);
+  if (parts) {
+    const std::string clean = cleanAbsolute(cwd);
+    parts->clear();
+    bool ignored = false;
+    addComponents(*parts, std::string_view(clean).substr(place.rootLength), ignored);
+  }
   return true;
 }
 
@@ -155,15 +224,14 @@ bool resolvePath(std::u16string_view path, ResolvedPath& out) {
       // folder when that lies on C:, else C:'s root.
       char16_t currentLetter = 0;
       std::vector<std::string> currentParts;
-      if (currentDrivePlace(currentLetter, currentParts) && currentLetter == letter) {
+      if (currentDrivePlace(currentLetter, &currentParts) && currentLetter == letter) {
         parts = std::move(currentParts);
       }
     }
   } else if (isSeparator(path[0])) {
-    if (!currentDrivePlace(letter, parts)) return false;
-    parts.clear();
+    if (!currentDrivePlace(letter, nullptr)) return false;
   } else {
-    if (!currentDrivePlace(letter, parts)) return false;
+    if (!currentDrivePlace(letter, &parts)) return false;
   }
 
   const std::string configured = config::driveRoot(letter);
@@ -205,6 +273,7 @@ std::u16string toWindowsPath(std::string_view posixPath) {
     absolute = cleanAbsolute(cwd + "/" + std::string(posixPath));
   }
   const DrivePlace place = driveOf(absolute);
+  if (!place.letter) return {};
   std::u16string out;
   out.push_back(place.letter);
   out.push_back(u':');

@@ -61,17 +61,28 @@ std::string programPath(LPCWSTR applicationName, const std::vector<std::u16strin
   return existing;
 }
 
-// A handle object with a value of its own; null when every value is taken.
+// A handle object with the lowest free small value, or with none when every small value is
+// taken: it then gets a value of the general range when it is added to the table.
 std::shared_ptr<detail::ProcessHandle> makeHandle(
     const std::shared_ptr<detail::ProcessRecord>& record, detail::HandleKind kind) {
   const HANDLE value = detail::reserveHandleValue();
-  if (!value) return nullptr;
   try {
     return std::make_shared<detail::ProcessHandle>(record, kind, value);
   } catch (...) {
     detail::releaseHandleValue(value);
     throw;
   }
+}
+
+// Puts a handle object in the table under its small value or a general one; false when there
+// is no memory for it.
+bool publish(const std::shared_ptr<detail::ProcessHandle>& object, HANDLE& handle) {
+  if (object->value()) {
+    handle = object->value();
+    return addHandleAt(handle, object);
+  }
+  handle = addHandle(object);
+  return handle != INVALID_HANDLE_VALUE;
 }
 
 bool folderExists(const std::string& path) {
@@ -149,11 +160,7 @@ BOOL createProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHand
   const std::shared_ptr<detail::ProcessHandle> process =
       makeHandle(record, detail::HandleKind::Process);
   const std::shared_ptr<detail::ProcessHandle> thread =
-      process ? makeHandle(record, detail::HandleKind::Thread) : nullptr;
-  if (!thread) {
-    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
-    return FALSE;
-  }
+      makeHandle(record, detail::HandleKind::Thread);
   {
     std::lock_guard lock(detail::processLock());
     detail::addProcess(record);
@@ -186,17 +193,20 @@ BOOL createProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHand
     record->pid = pid;
     detail::watchProcess(*record, pidfd);
   }
-  if (!addHandleAt(process->value(), process) || !addHandleAt(thread->value(), thread)) {
+  HANDLE processHandle = nullptr;
+  HANDLE threadHandle = nullptr;
+  const bool processAdded = publish(process, processHandle);
+  if (!processAdded || !publish(thread, threadHandle)) {
     // No memory to hand the process out: end it rather than leave it running unseen; the
     // reaper collects it.
-    removeHandle(process->value());
+    if (processAdded) removeHandle(processHandle);
     std::lock_guard lock(detail::processLock());
     ::syscall(SYS_pidfd_send_signal, record->pidfd, SIGKILL, nullptr, 0);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  info.hProcess = process->value();
-  info.hThread = thread->value();
+  info.hProcess = processHandle;
+  info.hThread = threadHandle;
   info.dwProcessId = static_cast<DWORD>(pid);
   info.dwThreadId = static_cast<DWORD>(pid);
   return TRUE;

@@ -14,6 +14,7 @@
 #include "core/boundary.h"
 #include "ovwin/error.h"
 #include "ovwin/process.h"
+#include "ovwin/user_break.h"
 #include "process_table.h"
 #include "reaper.h"
 
@@ -23,10 +24,12 @@ using ovwin::detail::processLock;
 
 namespace {
 
+enum class Waited { Ended, TimedOut, Broken };
+
 // Waits on a copy of the process's pidfd, so that the kernel wakes this thread itself when
-// the process ends (the reaper may close the original meanwhile). False when it timed out.
-bool waitOnPidfd(std::unique_lock<std::mutex>& lock, ovwin::detail::ProcessRecord& record,
-                 DWORD milliseconds) {
+// the process ends (the reaper may close the original meanwhile), and on the user's break.
+Waited waitOnPidfd(std::unique_lock<std::mutex>& lock, ovwin::detail::ProcessRecord& record,
+                   DWORD milliseconds) {
   const int fd = ::fcntl(record.pidfd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
     // No descriptor to spare: wait for the reaper to collect it.
@@ -34,12 +37,15 @@ bool waitOnPidfd(std::unique_lock<std::mutex>& lock, ovwin::detail::ProcessRecor
     auto& cv = ovwin::detail::processEnded();
     if (milliseconds == INFINITE) {
       cv.wait(lock, ended);
-      return true;
+      return Waited::Ended;
     }
-    return cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ended);
+    return cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ended) ? Waited::Ended
+                                                                             : Waited::TimedOut;
   }
   lock.unlock();
+  const int breakFd = ovwin::userBreakDescriptor();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  bool broken = false;
   for (;;) {
     int timeout = -1;
     if (milliseconds != INFINITE) {
@@ -48,13 +54,18 @@ bool waitOnPidfd(std::unique_lock<std::mutex>& lock, ovwin::detail::ProcessRecor
       if (left.count() <= 0) break;
       timeout = static_cast<int>(std::min<long long>(left.count(), INT_MAX));
     }
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, timeout);
+    pollfd p[2] = {{fd, POLLIN, 0}, {breakFd, POLLIN, 0}};
+    const int ready = ::poll(p, breakFd >= 0 ? 2 : 1, timeout);
+    if (ready > 0 && !(p[0].revents & POLLIN) && ovwin::userBreak()) {
+      broken = true;
+      break;
+    }
     if (ready > 0 || (ready < 0 && errno != EINTR)) break;
   }
   ::close(fd);
   lock.lock();
-  return ovwin::detail::collectProcess(record);
+  if (ovwin::detail::collectProcess(record)) return Waited::Ended;
+  return broken ? Waited::Broken : Waited::TimedOut;
 }
 
 }  // namespace
@@ -69,7 +80,14 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) noexcept {
     }
     if (ovwin::detail::collectProcess(*record)) return WAIT_OBJECT_0;
     if (milliseconds == 0) return WAIT_TIMEOUT;
-    return waitOnPidfd(lock, *record, milliseconds) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    // The user's break ends a wait that would sleep, before or while it does.
+    const Waited waited =
+        ovwin::userBreak() ? Waited::Broken : waitOnPidfd(lock, *record, milliseconds);
+    if (waited == Waited::Broken) {
+      SetLastError(ERROR_OPERATION_ABORTED);
+      return WAIT_FAILED;
+    }
+    return waited == Waited::Ended ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
   });
 }
 

@@ -42,6 +42,12 @@ HANDLE reserveHandleValue() noexcept {
   return nullptr;
 }
 
+bool smallHandleFree() noexcept {
+  Values& v = values();
+  std::lock_guard guard(v.lock);
+  return v.used.count() < v.used.size() - 1;  // index 0 is never handed out
+}
+
 void releaseHandleValue(HANDLE handle) noexcept {
   const auto value = reinterpret_cast<std::uintptr_t>(handle);
   if (value == 0 || value > kMaxHandleValue || value % 4 != 0) return;
@@ -57,3 +63,11 @@ std::shared_ptr<ProcessRecord> findRecord(HANDLE handle, HandleKind kind, bool a
 }
 
 }  // namespace ovwin::detail
+
+namespace ovwin {
+
+bool smallProcessHandleFree() noexcept {
+  return detail::smallHandleFree();
+}
+
+}  // namespace ovwin

@@ -2,6 +2,7 @@
 // share. The handles live in the layer's handle table (core/handle_table.h), so CloseHandle closes
 // them; their values are small multiples of 4 (4 to 32764), the lowest free one, so that a
 // handle fits in a 16-bit integer wherever a caller carries it, however long the host runs.
+// When every small value is held, a handle takes a value of the table's general range.
 #pragma once
 
 #include <sys/types.h>
@@ -36,13 +37,16 @@ inline constexpr std::uintptr_t kMaxHandleValue = 32764;
 std::mutex& processLock() noexcept;
 std::condition_variable& processEnded() noexcept;
 
-// A free handle value, held until releaseHandleValue or, once a ProcessHandle carries it,
-// until that object goes; null when every value is taken.
+// A free small handle value, held until releaseHandleValue or, once a ProcessHandle carries
+// it, until that object goes; null when every small value is taken.
 HANDLE reserveHandleValue() noexcept;
 void releaseHandleValue(HANDLE handle) noexcept;
+// Whether reserveHandleValue would answer a value now.
+bool smallHandleFree() noexcept;
 
 class ProcessHandle final : public HandleObject {
  public:
+  // value: the small value reserved for it, or null for one of the general range.
   ProcessHandle(std::shared_ptr<ProcessRecord> record, HandleKind kind, HANDLE value) noexcept
       : record_(std::move(record)), kind_(kind), value_(value) {}
   ~ProcessHandle() override { releaseHandleValue(value_); }

@@ -91,6 +91,11 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD buffe
       return 0;
     }
     const std::u16string full = ovwin::toWindowsPath(found);
+    if (full.empty()) {
+      // Found outside every drive, where no Windows name reaches it.
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return 0;
+    }
     if (!buffer || full.size() + 1 > bufferLength) return static_cast<DWORD>(full.size() + 1);
     ovwin::wideCopy(buffer, bufferLength, full);
     if (filePart) *filePart = buffer + full.rfind(u'\\') + 1;

@@ -1,5 +1,6 @@
 // Parsing keeps, for every line, where its bytes are, so that an edit can splice new text
-// into the original bytes instead of regenerating the file.
+// into the original bytes instead of regenerating the file, and a lookup decodes only the
+// value it answers.
 #include "ini_document.h"
 
 #include <cstring>
@@ -21,14 +22,6 @@ std::u16string folded(std::u16string_view name) {
   return out;
 }
 
-std::u16string unquoted(std::u16string_view value) {
-  if (value.size() >= 2 && value.front() == value.back() &&
-      (value.front() == u'"' || value.front() == u'\'')) {
-    return std::u16string(value.substr(1, value.size() - 2));
-  }
-  return std::u16string(value);
-}
-
 }  // namespace
 
 std::u16string_view trimBlanks(std::u16string_view text) noexcept {
@@ -48,83 +41,126 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
     encoding_ = Encoding::Utf8Mark;
     bodyStart_ = 3;
   }
-  parse();
+  if (encoding_ == Encoding::Utf16Le) {
+    parse<2>();
+  } else {
+    parse<1>();
+  }
 }
 
+// Every character that decides a line's kind and where its parts are (line ends, blanks,
+// ';', '[', ']', '=', quotes) is ASCII, and in UTF-8 no byte of another character is ASCII,
+// so a UTF-8 file is taken apart byte by byte and only names and values are decoded.
+template <std::size_t Unit>
 void IniDocument::parse() {
-  const std::size_t unit = unitSize();
-  const std::size_t end = bytes_.size() - (bytes_.size() - bodyStart_) % unit;
-  auto unitAt = [&](std::size_t pos) -> char16_t {
-    if (unit == 1) return static_cast<unsigned char>(bytes_[pos]);
-    return static_cast<char16_t>(static_cast<unsigned char>(bytes_[pos]) |
-                                 (static_cast<unsigned char>(bytes_[pos + 1]) << 8));
+  const char* b = bytes_.data();
+  const std::size_t end = bytes_.size() - (bytes_.size() - bodyStart_) % Unit;
+  auto unitAt = [b](std::size_t pos) -> char16_t {
+    if constexpr (Unit == 1) {
+      return static_cast<unsigned char>(b[pos]);
+    } else {
+      return static_cast<char16_t>(static_cast<unsigned char>(b[pos]) |
+                                   (static_cast<unsigned char>(b[pos + 1]) << 8));
+    }
   };
-  auto decode = [&](std::size_t from, std::size_t to) {
-    if (unit == 1) return fromUtf8(std::string_view(bytes_).substr(from, to - from));
-    std::u16string text;
-    text.reserve((to - from) / 2);
-    for (std::size_t p = from; p < to; p += 2)
-      text.push_back(unitAt(p));
-    return text;
+  auto find = [&](std::size_t from, std::size_t to, char16_t c) {
+    while (from < to && unitAt(from) != c)
+      from += Unit;
+    return from;
   };
 
+  lines_.reserve((end - bodyStart_) / (16 * Unit) + 1);
   Section* current = nullptr;
+  std::u16string foldedName;
   std::size_t pos = bodyStart_;
   while (pos < end) {
     std::size_t contentEnd = pos;
     while (contentEnd < end && unitAt(contentEnd) != u'\r' && unitAt(contentEnd) != u'\n') {
-      contentEnd += unit;
+      contentEnd += Unit;
     }
     std::size_t next = contentEnd;
     if (next < end) {
       const bool cr = unitAt(next) == u'\r';
-      next += unit;
-      if (cr && next < end && unitAt(next) == u'\n') next += unit;
+      next += Unit;
+      if (cr && next < end && unitAt(next) == u'\n') next += Unit;
       if (lineEnd_.empty()) lineEnd_ = bytes_.substr(contentEnd, next - contentEnd);
     }
-    Line line{Kind::Blank, pos, contentEnd, contentEnd, next, {}, {}};
-    const std::u16string text = decode(pos, contentEnd);
-    const std::u16string_view trimmed = trimBlanks(text);
-    if (trimmed.empty()) {
+    Line line{Kind::Blank, pos, contentEnd, contentEnd, contentEnd, contentEnd, contentEnd, next};
+    std::size_t first = pos;
+    while (first < contentEnd && isBlank(unitAt(first)))
+      first += Unit;
+    std::size_t last = contentEnd;  // the trimmed text is [first, last)
+    while (last > first && isBlank(unitAt(last - Unit)))
+      last -= Unit;
+    auto trimmedPart = [&](std::size_t from, std::size_t to) {
+      while (from < to && isBlank(unitAt(from)))
+        from += Unit;
+      while (to > from && isBlank(unitAt(to - Unit)))
+        to -= Unit;
+      line.nameStart = from;
+      line.nameEnd = to;
+    };
+    if (first == last) {
       line.kind = Kind::Blank;
-    } else if (trimmed.front() == u';') {
+    } else if (unitAt(first) == u';') {
       line.kind = Kind::Comment;
-    } else if (trimmed.front() == u'[') {
+    } else if (unitAt(first) == u'[') {
       line.kind = Kind::Section;
-      const std::u16string_view inner = trimmed.substr(1);
-      line.name = std::u16string(trimBlanks(inner.substr(0, inner.find(u']'))));
-    } else if (const std::size_t eq = trimmed.find(u'='); eq != std::u16string_view::npos) {
+      trimmedPart(first + Unit, find(first + Unit, last, u']'));
+    } else if (const std::size_t eq = find(first, last, u'='); eq < last) {
       line.kind = Kind::Entry;
-      line.name = std::u16string(trimBlanks(trimmed.substr(0, eq)));
-      line.value = unquoted(trimBlanks(trimmed.substr(eq + 1)));
-      // The value's first byte: past the first '=' and the blanks after it.
-      std::size_t p = pos;
-      while (p < contentEnd && unitAt(p) != u'=')
-        p += unit;
-      p += unit;
+      trimmedPart(first, eq);
+      // The value's first byte: past the first '=' and the blanks after it (to the line's
+      // end, so that a write keeps the blanks of an empty value).
+      std::size_t p = eq + Unit;
       while (p < contentEnd && isBlank(unitAt(p)))
-        p += unit;
+        p += Unit;
       line.valueStart = p;
+      line.valueEnd = last > p ? last : p;
     } else {
       line.kind = Kind::Other;
     }
 
     const std::size_t index = lines_.size();
     if (line.kind == Kind::Section) {
-      std::u16string name = folded(line.name);
+      std::u16string name = folded(nameOf(line));
       auto [it, added] = sections_.try_emplace(name);
       if (added) sectionOrder_.push_back(std::move(name));
       it->second.headers.push_back(index);
       current = &it->second;
     } else if (line.kind == Kind::Entry && current) {
       // The first occurrence of a key wins, also across sections of the same name.
-      if (current->keys.try_emplace(folded(line.name), index).second) {
+      foldedName = folded(nameOf(line));
+      if (current->keys.try_emplace(std::move(foldedName), index).second) {
         current->keyOrder.push_back(index);
       }
     }
-    lines_.push_back(std::move(line));
+    lines_.push_back(line);
     pos = next;
   }
+}
+
+std::u16string IniDocument::decode(std::size_t from, std::size_t to) const {
+  if (to <= from) return {};
+  if (encoding_ != Encoding::Utf16Le) {
+    return fromUtf8(std::string_view(bytes_).substr(from, to - from));
+  }
+  std::u16string text;
+  text.reserve((to - from) / 2);
+  for (std::size_t p = from; p < to; p += 2) {
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes_[p]) |
+                                         (static_cast<unsigned char>(bytes_[p + 1]) << 8)));
+  }
+  return text;
+}
+
+std::u16string IniDocument::valueOf(const Line& line) const {
+  std::u16string value = decode(line.valueStart, line.valueEnd);
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == u'"' || value.front() == u'\'')) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
 }
 
 const IniDocument::Section* IniDocument::section(std::u16string_view name) const {
@@ -132,20 +168,21 @@ const IniDocument::Section* IniDocument::section(std::u16string_view name) const
   return it == sections_.end() ? nullptr : &it->second;
 }
 
-const std::u16string* IniDocument::find(std::u16string_view sectionName,
-                                        std::u16string_view key) const {
+std::optional<std::u16string> IniDocument::find(std::u16string_view sectionName,
+                                                std::u16string_view key) const {
   const Section* s = section(sectionName);
-  if (!s) return nullptr;
+  if (!s) return std::nullopt;
   const auto it = s->keys.find(folded(trimBlanks(key)));
-  return it == s->keys.end() ? nullptr : &lines_[it->second].value;
+  if (it == s->keys.end()) return std::nullopt;
+  return valueOf(lines_[it->second]);
 }
 
 std::vector<std::u16string> IniDocument::sectionNames() const {
   std::vector<std::u16string> names;
   for (const std::u16string& f : sectionOrder_) {
     const Section& s = sections_.at(f);
-    const std::u16string& name = lines_[s.headers.front()].name;
-    if (!name.empty()) names.push_back(name);
+    std::u16string name = nameOf(lines_[s.headers.front()]);
+    if (!name.empty()) names.push_back(std::move(name));
   }
   return names;
 }
@@ -156,7 +193,8 @@ bool IniDocument::keyNames(std::u16string_view sectionName,
   const Section* s = section(sectionName);
   if (!s) return false;
   for (std::size_t index : s->keyOrder) {
-    if (!lines_[index].name.empty()) names.push_back(lines_[index].name);
+    std::u16string name = nameOf(lines_[index]);
+    if (!name.empty()) names.push_back(std::move(name));
   }
   return true;
 }
@@ -235,7 +273,7 @@ std::string IniDocument::withoutKey(std::u16string_view sectionName,
     for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
       const Line& line = lines_[i];
       // Every occurrence goes, so that no later duplicate shows through.
-      if (line.kind != Kind::Entry || folded(line.name) != wanted) continue;
+      if (line.kind != Kind::Entry || folded(nameOf(line)) != wanted) continue;
       out.append(bytes_, copied, line.start - copied);
       copied = line.next;
     }

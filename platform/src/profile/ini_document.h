@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,8 +22,8 @@ class IniDocument {
   const std::string& bytes() const noexcept { return bytes_; }
   Encoding encoding() const noexcept { return encoding_; }
 
-  // The value of the first occurrence of key in the section; null when there is none.
-  const std::u16string* find(std::u16string_view section, std::u16string_view key) const;
+  // The value of the first occurrence of key in the section; none when there is none.
+  std::optional<std::u16string> find(std::u16string_view section, std::u16string_view key) const;
   // Section names in file order, each once; empty names are left out.
   std::vector<std::u16string> sectionNames() const;
   // Key names of the section in file order, each once; false when there is no such section.
@@ -35,15 +36,18 @@ class IniDocument {
   std::string withoutSection(std::u16string_view section) const;
 
  private:
-  enum class Kind { Blank, Comment, Section, Entry, Other };
+  enum class Kind : unsigned char { Blank, Comment, Section, Entry, Other };
+  // Where a line's parts are, as offsets into the bytes; names and values are decoded when
+  // they are asked for, so parsing a file makes no text of every line.
   struct Line {
     Kind kind;
-    std::size_t start;       // first byte of the line
+    std::size_t start;      // first byte of the line
+    std::size_t nameStart;  // Section, Entry: the trimmed name
+    std::size_t nameEnd;
     std::size_t valueStart;  // Entry: first byte of the value (after '=' and blanks)
+    std::size_t valueEnd;    // Entry: end of the trimmed value
     std::size_t contentEnd;  // end of the text before the line end
     std::size_t next;        // first byte of the next line
-    std::u16string name;     // Section: its name; Entry: its key (both trimmed)
-    std::u16string value;    // Entry: trimmed, one pair of outer quotes removed
   };
   struct Section {
     std::vector<std::size_t> headers;   // header line of each section of this name
@@ -51,8 +55,12 @@ class IniDocument {
     std::unordered_map<std::u16string, std::size_t> keys;  // folded key -> first line
   };
 
+  template <std::size_t Unit>
   void parse();
   const Section* section(std::u16string_view name) const;
+  std::u16string decode(std::size_t from, std::size_t to) const;
+  std::u16string nameOf(const Line& line) const { return decode(line.nameStart, line.nameEnd); }
+  std::u16string valueOf(const Line& line) const;
   std::size_t unitSize() const noexcept { return encoding_ == Encoding::Utf16Le ? 2 : 1; }
   std::string encode(std::u16string_view text) const;
   std::string lineEnd() const;

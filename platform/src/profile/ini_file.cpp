@@ -2,6 +2,8 @@
 // rename puts a new file in its place, checks after locking that the name still refers to
 // the file it locked; otherwise it starts again with the new file. Under a valid lock no
 // other writer of that file is at work, so any temporary file of a killed writer can go.
+// Only regular files of at most kMaxIniSize bytes are read: a device or a named pipe would
+// never end, and a huge file would take the process's memory.
 #include "ini_file.h"
 
 #include <dirent.h>
@@ -10,12 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <list>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "core/config.h"
@@ -28,7 +33,8 @@ namespace ovwin::profile {
 namespace {
 
 constexpr std::size_t kCacheCapacity = 32;
-constexpr int kLockAttempts = 64;
+// How long a writer waits for its turn while other writers hold the file.
+constexpr auto kLockWait = std::chrono::seconds(30);
 constexpr const char* kTempMark = ".ovtmp-";
 
 std::atomic<std::uint64_t> parses{0};
@@ -134,18 +140,41 @@ std::shared_ptr<const IniDocument> parsed(std::string bytes) {
   return std::make_shared<const IniDocument>(std::move(bytes));
 }
 
-bool readAll(int fd, std::string& bytes) {
+DWORD errorOf(int err) {
+  // A missing folder on the way to a file is a missing path, as Windows reports it.
+  return err == ENOTDIR ? ERROR_PATH_NOT_FOUND : winErrorFromErrno(err);
+}
+
+// What a file of that status may be read as: ERROR_SUCCESS for a regular file within the
+// limit; a folder, a device or a pipe is refused as Windows refuses what it cannot open as a
+// file.
+DWORD readable(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxIniSize) return ERROR_FILE_TOO_LARGE;
+  return ERROR_SUCCESS;
+}
+
+// The whole file, read into bytes; a Windows error when it cannot be, or when it has grown
+// past the limit since it was looked at.
+DWORD readAll(int fd, const struct stat& st, std::string& bytes) {
   bytes.clear();
-  char buffer[65536];
-  off_t offset = 0;
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t have = 0;
   for (;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (have == bytes.size()) {
+      if (bytes.size() > kMaxIniSize) return ERROR_FILE_TOO_LARGE;
+      bytes.resize(std::min(2 * bytes.size(), kMaxIniSize + 1));
+    }
+    const ssize_t n =
+        ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    offset += n;
+    if (n < 0) return errorOf(errno);
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
   }
+  if (have > kMaxIniSize) return ERROR_FILE_TOO_LARGE;
+  bytes.resize(have);
+  return ERROR_SUCCESS;
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -157,11 +186,6 @@ bool writeAll(int fd, const std::string& bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-DWORD errorOf(int err) {
-  // A missing folder on the way to a file is a missing path, as Windows reports it.
-  return err == ENOTDIR ? ERROR_PATH_NOT_FOUND : winErrorFromErrno(err);
 }
 
 void removeStaleTemps(const std::string& dir, const std::string& base) {
@@ -177,23 +201,33 @@ void removeStaleTemps(const std::string& dir, const std::string& base) {
   ::closedir(d);
 }
 
-// Opens and locks the file, creating it when absent; retries when a writer renamed another
-// file into its place while this one waited for the lock.
+// Opens and locks the file, creating it when absent; starts again when a writer renamed
+// another file into its place while this one waited for the lock. A writer waits its turn
+// for up to kLockWait, however many others are writing.
 DWORD lockFile(const std::string& path, Fd& fd, struct stat& st) {
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    // Not blocking: a named pipe put in the file's place must not hold the writer.
+    fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
     if (fd.get() < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : errorOf(errno);
-    int rc;
-    while ((rc = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+    if (::fstat(fd.get(), &st) != 0) return errorOf(errno);
+    if (!S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
+    for (;;) {
+      if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return errorOf(errno);
+      if (std::chrono::steady_clock::now() >= deadline) return ERROR_SHARING_VIOLATION;
+      std::this_thread::sleep_for(pause);
+      pause = std::min(2 * pause, std::chrono::microseconds(2000));
     }
-    if (rc != 0) return errorOf(errno);
     struct stat now {};
     if (::fstat(fd.get(), &st) != 0) return errorOf(errno);
     if (::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
       return ERROR_SUCCESS;
     }
+    if (std::chrono::steady_clock::now() >= deadline) return ERROR_SHARING_VIOLATION;
   }
-  return ERROR_SHARING_VIOLATION;
 }
 
 }  // namespace
@@ -217,19 +251,16 @@ std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error
     error = errorOf(errno);
     return nullptr;
   }
-  if (S_ISDIR(st.st_mode)) {
-    error = ERROR_ACCESS_DENIED;
-    return nullptr;
-  }
+  if ((error = readable(st)) != ERROR_SUCCESS) return nullptr;
   if (auto document = cached(path, identityOf(st))) return document;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
     error = errorOf(errno);
     return nullptr;
   }
   std::string bytes;
-  if (!readAll(fd.get(), bytes)) {
-    error = errorOf(errno);
+  if ((error = readable(st)) != ERROR_SUCCESS ||
+      (error = readAll(fd.get(), st, bytes)) != ERROR_SUCCESS) {
     return nullptr;
   }
   auto document = parsed(std::move(bytes));
@@ -260,10 +291,17 @@ DWORD editIni(const std::string& requested,
   Fd fd;
   struct stat st {};
   if (DWORD error = lockFile(path, fd, st); error != ERROR_SUCCESS) return error;
-  std::string bytes;
-  if (!readAll(fd.get(), bytes)) return errorOf(errno);
-  auto current = parsed(std::move(bytes));
+  if (DWORD error = readable(st); error != ERROR_SUCCESS) return error;
+  // Under the lock the file cannot change but by another program that takes no lock, which
+  // its status would show: a file parsed before, unchanged since, is not read again.
+  std::shared_ptr<const IniDocument> current = cached(path, identityOf(st));
+  if (!current) {
+    std::string bytes;
+    if (DWORD error = readAll(fd.get(), st, bytes); error != ERROR_SUCCESS) return error;
+    current = parsed(std::move(bytes));
+  }
   std::string updated = edit(*current);
+  if (updated.size() > kMaxIniSize) return ERROR_FILE_TOO_LARGE;
   if (updated == current->bytes()) {
     remember(path, identityOf(st), current);
     return ERROR_SUCCESS;

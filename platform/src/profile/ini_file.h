@@ -2,6 +2,8 @@
 // parsed files, and replacing a file atomically under an advisory lock.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,10 @@
 #include "ovwin/types.h"
 
 namespace ovwin::profile {
+
+// The largest INI file that is read or written, in bytes; a larger one is refused with
+// ERROR_FILE_TOO_LARGE.
+inline constexpr std::size_t kMaxIniSize = std::size_t{16} << 20;
 
 // The POSIX path of an INI file name: a bare name lives in the Windows folder; other names
 // go through the platform's path mapping (drive letters, either separator, the current

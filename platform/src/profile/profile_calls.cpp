@@ -3,6 +3,7 @@
 // found what it was asked for and to ERROR_FILE_NOT_FOUND when the file, section or key is
 // missing, so that a caller can tell an empty value from a missing one.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/boundary.h"
@@ -124,8 +125,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
       SetLastError(ERROR_SUCCESS);
       return copyList(names, returned, size);
     }
-    const std::u16string* value =
-        document ? document->find(ovwin::wideView(section), ovwin::wideView(key)) : nullptr;
+    const std::optional<std::u16string> value =
+        document ? document->find(ovwin::wideView(section), ovwin::wideView(key)) : std::nullopt;
     if (!value) {
       SetLastError(document ? ERROR_FILE_NOT_FOUND : error);
       return copyValue(fallback, returned, size);

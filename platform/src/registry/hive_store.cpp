@@ -1,7 +1,9 @@
 // The hive database: schema, prepared statements and the transactions of each change.
 #include "hive_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -35,6 +37,10 @@ constexpr const char* kSchema =
     "PRAGMA user_version = 1;";
 
 constexpr const char* kQueries[] = {
+    "BEGIN",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
     "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2",
     "SELECT 1 FROM keys WHERE id = ?1",
     "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)",
@@ -140,10 +146,8 @@ LSTATUS HiveStore::open(const std::string& path, std::shared_ptr<HiveStore>& sto
       std::this_thread::sleep_for(std::chrono::milliseconds(1 + (attempt % 20)));
     }
     if (rc != SQLITE_OK) return statusFromSqlite(rc);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return winErrorFromErrno(errno);
-    s->device_ = st.st_dev;
-    s->inode_ = st.st_ino;
+    s->watch_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (s->watch_ < 0) return winErrorFromErrno(errno);
     store = std::move(s);
     return ERROR_SUCCESS;
   });
@@ -166,6 +170,12 @@ HiveStore::~HiveStore() {
     if (s) sqlite3_finalize(s);
   }
   if (db_) sqlite3_close(db_);
+  if (watch_ >= 0) ::close(watch_);
+}
+
+bool HiveStore::stillNamed() const noexcept {
+  struct stat st {};
+  return watch_ >= 0 && ::fstat(watch_, &st) == 0 && st.st_nlink > 0;
 }
 
 sqlite3_stmt* HiveStore::statement(Query q) {
@@ -175,18 +185,36 @@ sqlite3_stmt* HiveStore::statement(Query q) {
   return statements_[q];
 }
 
+int HiveStore::run(Query q) {
+  sqlite3_stmt* s = statement(q);
+  if (!s) return sqlite3_errcode(db_);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+LSTATUS HiveStore::beginRead() {
+  // Inside a transaction already (a change in progress): its snapshot serves.
+  if (!sqlite3_get_autocommit(db_)) return ERROR_SUCCESS;
+  return statusFromSqlite(run(kBegin));
+}
+
+void HiveStore::endRead() noexcept {
+  if (!sqlite3_get_autocommit(db_)) run(kCommit);
+}
+
 LSTATUS HiveStore::begin() {
-  return statusFromSqlite(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  return statusFromSqlite(run(kBeginImmediate));
 }
 
 LSTATUS HiveStore::commit() {
-  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  const int rc = run(kCommit);
   if (rc != SQLITE_OK) rollback();
   return statusFromSqlite(rc);
 }
 
 void HiveStore::rollback() noexcept {
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) run(kRollback);
 }
 
 LSTATUS HiveStore::keyExists(KeyId id, bool& exists) {
@@ -210,9 +238,12 @@ LSTATUS HiveStore::findChild(KeyId parent, std::u16string_view name, KeyId& chil
 }
 
 LSTATUS HiveStore::walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id) {
-  bool exists = false;
-  if (LSTATUS st = keyExists(from, exists); st != ERROR_SUCCESS) return st;
-  if (!exists) return ERROR_KEY_DELETED;
+  // The root row is never deleted; any other starting key may have been since it was opened.
+  if (from != kHiveRoot) {
+    bool exists = false;
+    if (LSTATUS st = keyExists(from, exists); st != ERROR_SUCCESS) return st;
+    if (!exists) return ERROR_KEY_DELETED;
+  }
   KeyId current = from;
   for (const std::u16string& part : parts) {
     bool found = false;
@@ -224,43 +255,49 @@ LSTATUS HiveStore::walk(KeyId from, const std::vector<std::u16string>& parts, Ke
 }
 
 LSTATUS HiveStore::findKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id) {
-  return walk(from, parts, id);
+  if (LSTATUS st = beginRead(); st != ERROR_SUCCESS) return st;
+  const LSTATUS st = walk(from, parts, id);
+  endRead();
+  return st;
+}
+
+LSTATUS HiveStore::walkCreating(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
+                                bool& created) {
+  created = false;
+  if (from != kHiveRoot) {
+    bool exists = false;
+    if (LSTATUS st = keyExists(from, exists); st != ERROR_SUCCESS || !exists) {
+      return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
+    }
+  }
+  KeyId current = from;
+  for (const std::u16string& part : parts) {
+    bool found = false;
+    if (LSTATUS st = findChild(current, part, current, found); st != ERROR_SUCCESS) return st;
+    if (found) continue;
+    StatementUse q(statement(kInsertKey));
+    if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+    sqlite3_bind_int64(q.get(), 1, current);
+    bindText(q.get(), 2, part);
+    bindFolded(q.get(), 3, foldName(part));
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE) return statusFromSqlite(rc);
+    current = sqlite3_last_insert_rowid(db_);
+    created = true;
+  }
+  id = current;
+  return ERROR_SUCCESS;
 }
 
 LSTATUS HiveStore::createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
                              bool& created) {
   created = false;
   // Most creations open a key that is already there; that needs no write lock.
-  LSTATUS st = walk(from, parts, id);
+  LSTATUS st = findKey(from, parts, id);
   if (st != ERROR_FILE_NOT_FOUND) return st;
   if ((st = begin()) != ERROR_SUCCESS) return st;
-  bool exists = false;
-  if ((st = keyExists(from, exists)) != ERROR_SUCCESS || !exists) {
-    rollback();
-    return st != ERROR_SUCCESS ? st : ERROR_KEY_DELETED;
-  }
   KeyId current = from;
-  for (const std::u16string& part : parts) {
-    bool found = false;
-    if ((st = findChild(current, part, current, found)) != ERROR_SUCCESS) break;
-    if (found) continue;
-    StatementUse q(statement(kInsertKey));
-    if (!q.get()) {
-      st = statusFromSqlite(sqlite3_errcode(db_));
-      break;
-    }
-    sqlite3_bind_int64(q.get(), 1, current);
-    bindText(q.get(), 2, part);
-    bindFolded(q.get(), 3, foldName(part));
-    const int rc = sqlite3_step(q.get());
-    if (rc != SQLITE_DONE) {
-      st = statusFromSqlite(rc);
-      break;
-    }
-    current = sqlite3_last_insert_rowid(db_);
-    created = true;
-  }
-  if (st != ERROR_SUCCESS) {
+  if ((st = walkCreating(from, parts, current, created)) != ERROR_SUCCESS) {
     rollback();
     created = false;
     return st;
@@ -273,7 +310,7 @@ LSTATUS HiveStore::createKey(KeyId from, const std::vector<std::u16string>& part
   return ERROR_SUCCESS;
 }
 
-LSTATUS HiveStore::readValue(KeyId key, std::u16string_view name, StoredValue& value) {
+LSTATUS HiveStore::readValueOf(KeyId key, std::u16string_view name, StoredValue& value) {
   StatementUse q(statement(kReadValue));
   if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
   sqlite3_bind_int64(q.get(), 1, key);
@@ -292,6 +329,75 @@ LSTATUS HiveStore::readValue(KeyId key, std::u16string_view name, StoredValue& v
   return exists ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
 }
 
+unsigned HiveStore::dataVersion() noexcept {
+  unsigned version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
+    // Without a version nothing walked can be trusted later.
+    paths_.clear();
+    return pathsVersion_ + 1;
+  }
+  return version;
+}
+
+std::u16string HiveStore::pathKey(KeyId from, const std::vector<std::u16string>& parts) const {
+  std::u16string key;
+  for (int shift = 0; shift < 64; shift += 16)
+    key.push_back(static_cast<char16_t>(static_cast<std::uint64_t>(from) >> shift));
+  for (const std::u16string& part : parts) {
+    for (char16_t c : part)
+      key.push_back(upperUnit(c));
+    key.push_back(u'\\');
+  }
+  return key;
+}
+
+const KeyId* HiveStore::knownPath(const std::u16string& key) const noexcept {
+  const auto it = paths_.find(key);
+  return it == paths_.end() ? nullptr : &it->second;
+}
+
+void HiveStore::rememberPath(std::u16string key, KeyId id, unsigned version) {
+  if (version != pathsVersion_ || paths_.size() >= 256) {
+    paths_.clear();
+    pathsVersion_ = version;
+  }
+  paths_[std::move(key)] = id;
+}
+
+LSTATUS HiveStore::readValue(KeyId from, const std::vector<std::u16string>& parts,
+                             std::u16string_view name, StoredValue& value) {
+  std::u16string path;
+  if (!parts.empty() && sqlite3_get_autocommit(db_)) {
+    path = pathKey(from, parts);
+    if (const KeyId* known = knownPath(path)) {
+      // A key walked before: the read alone, trusted only when the data version at its
+      // snapshot is the one the walk saw, so that no change came in between.
+      StatementUse q(statement(kReadValue));
+      if (q.get()) {
+        sqlite3_bind_int64(q.get(), 1, *known);
+        bindFolded(q.get(), 2, foldName(name));
+        if (sqlite3_step(q.get()) == SQLITE_ROW && dataVersion() == pathsVersion_) {
+          value.type = static_cast<DWORD>(sqlite3_column_int64(q.get(), 0));
+          const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(q.get(), 1));
+          const int size = sqlite3_column_bytes(q.get(), 1);
+          value.data.assign(bytes, bytes + (bytes ? size : 0));
+          return ERROR_SUCCESS;
+        }
+      }
+      // Anything else is read again with the walk.
+    }
+  }
+  if (LSTATUS st = beginRead(); st != ERROR_SUCCESS) return st;
+  KeyId key = from;
+  // The key a handle was opened on is checked by the read itself: a missing value of a
+  // deleted key answers ERROR_KEY_DELETED.
+  LSTATUS st = parts.empty() ? ERROR_SUCCESS : walk(from, parts, key);
+  if (st == ERROR_SUCCESS && !path.empty()) rememberPath(std::move(path), key, dataVersion());
+  if (st == ERROR_SUCCESS) st = readValueOf(key, name, value);
+  endRead();
+  return st;
+}
+
 template <class Change>
 LSTATUS HiveStore::changeKey(KeyId key, Change&& change) {
   LSTATUS st = begin();
@@ -308,22 +414,63 @@ LSTATUS HiveStore::changeKey(KeyId key, Change&& change) {
   return commit();
 }
 
-LSTATUS HiveStore::writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+LSTATUS HiveStore::upsertValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+                               std::size_t size) {
+  StatementUse q(statement(kWriteValue));
+  if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
+  static const BYTE kEmpty = 0;
+  sqlite3_bind_int64(q.get(), 1, key);
+  bindText(q.get(), 2, name);
+  bindFolded(q.get(), 3, foldName(name));
+  sqlite3_bind_int64(q.get(), 4, type);
+  sqlite3_bind_blob(q.get(), 5, size ? data : &kEmpty, static_cast<int>(size), SQLITE_TRANSIENT);
+  return statusFromSqlite(sqlite3_step(q.get()));
+}
+
+LSTATUS HiveStore::writeValue(KeyId from, const std::vector<std::u16string>& parts, bool create,
+                              std::u16string_view name, DWORD type, const BYTE* data,
                               std::size_t size) {
   if (size > static_cast<std::size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1))) {
     return ERROR_INVALID_PARAMETER;
   }
-  return changeKey(key, [&]() -> LSTATUS {
-    StatementUse q(statement(kWriteValue));
-    if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
-    static const BYTE kEmpty = 0;
-    sqlite3_bind_int64(q.get(), 1, key);
-    bindText(q.get(), 2, name);
-    bindFolded(q.get(), 3, foldName(name));
-    sqlite3_bind_int64(q.get(), 4, type);
-    sqlite3_bind_blob(q.get(), 5, size ? data : &kEmpty, static_cast<int>(size), SQLITE_TRANSIENT);
-    return statusFromSqlite(sqlite3_step(q.get()));
-  });
+  LSTATUS st = begin();
+  if (st != ERROR_SUCCESS) return st;
+  // Under the write lock the snapshot is the newest: a key walked at this data version is
+  // there as it was found.
+  const unsigned version = dataVersion();
+  KeyId key = from;
+  std::u16string path;
+  const KeyId* known = nullptr;
+  if (!parts.empty()) {
+    path = pathKey(from, parts);
+    if (version == pathsVersion_) known = knownPath(path);
+  }
+  if (known) {
+    key = *known;
+  } else if (create) {
+    bool created = false;
+    st = walkCreating(from, parts, key, created);
+  } else if (from == kHiveRoot || !parts.empty()) {
+    st = walk(from, parts, key);
+  } else {
+    bool exists = false;
+    st = keyExists(from, exists);
+    if (st == ERROR_SUCCESS && !exists) st = ERROR_KEY_DELETED;
+  }
+  if (st == ERROR_SUCCESS) st = upsertValue(key, name, type, data, size);
+  if (st != ERROR_SUCCESS) {
+    rollback();
+    paths_.clear();
+    return st;
+  }
+  if ((st = commit()) != ERROR_SUCCESS) {
+    paths_.clear();
+    return st;
+  }
+  // The version after this one change, which the write lock kept from any other.
+  if (!path.empty()) rememberPath(std::move(path), key, version);
+  if (pathsVersion_ == version) pathsVersion_ = dataVersion();
+  return ERROR_SUCCESS;
 }
 
 LSTATUS HiveStore::deleteValue(KeyId key, std::u16string_view name) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ovwin/types.h"
@@ -35,10 +36,9 @@ class HiveStore {
   HiveStore& operator=(const HiveStore&) = delete;
 
   const std::string& path() const noexcept { return path_; }
-  // The file this connection has open, to notice when the configured file is another one.
-  bool sameFile(dev_t device, ino_t inode) const noexcept {
-    return device == device_ && inode == inode_;
-  }
+  // Whether the file this connection has open still has a name: a hive deleted or replaced
+  // (another file renamed over it) has none, and its path then names another file or none.
+  bool stillNamed() const noexcept;
   std::mutex& mutex() noexcept { return mutex_; }
 
   // The calls below expect the caller to hold mutex(). Each answers a registry status.
@@ -48,15 +48,23 @@ class HiveStore {
   LSTATUS findKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
   // The same, creating what is missing in one transaction.
   LSTATUS createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id, bool& created);
-  LSTATUS readValue(KeyId key, std::u16string_view name, StoredValue& value);
-  LSTATUS writeValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
-                     std::size_t size);
+  // A value of the key at parts below from (none: from itself), found in one read.
+  LSTATUS readValue(KeyId from, const std::vector<std::u16string>& parts, std::u16string_view name,
+                    StoredValue& value);
+  // Stores a value in the key at parts below from, in one transaction; with create, the key
+  // and its missing parents are made first.
+  LSTATUS writeValue(KeyId from, const std::vector<std::u16string>& parts, bool create,
+                     std::u16string_view name, DWORD type, const BYTE* data, std::size_t size);
   LSTATUS deleteValue(KeyId key, std::u16string_view name);
   // Deletes the key at parts below from, with its values; refused when it has subkeys.
   LSTATUS deleteKey(KeyId from, const std::vector<std::u16string>& parts);
 
  private:
   enum Query : int {
+    kBegin,
+    kBeginImmediate,
+    kCommit,
+    kRollback,
     kFindChild,
     kKeyExists,
     kInsertKey,
@@ -74,6 +82,18 @@ class HiveStore {
   LSTATUS keyExists(KeyId id, bool& exists);
   LSTATUS findChild(KeyId parent, std::u16string_view name, KeyId& child, bool& found);
   LSTATUS walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
+  // walk, making the missing keys; inside a write transaction.
+  LSTATUS walkCreating(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
+                       bool& created);
+  LSTATUS readValueOf(KeyId key, std::u16string_view name, StoredValue& value);
+  LSTATUS upsertValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data,
+                      std::size_t size);
+  // Runs a prepared statement that answers no rows (BEGIN, COMMIT, ...).
+  int run(Query q);
+  // A read transaction, so that the statements of one call share one snapshot and take the
+  // database's locks once; false with the status when it cannot begin.
+  LSTATUS beginRead();
+  void endRead() noexcept;
   LSTATUS begin();
   // One transaction on an existing key: change runs inside it and answers a status; the
   // transaction commits on success and is rolled back otherwise (ERROR_KEY_DELETED when the
@@ -85,10 +105,22 @@ class HiveStore {
   LSTATUS commit();
   void rollback() noexcept;
 
+  // The data version of the database as this connection last saw it: it changes with every
+  // change to the file, by any connection.
+  unsigned dataVersion() noexcept;
+  // Key paths walked before, valid while the data version is the one they were found at
+  // (key ids are never reused, so no other change can make one wrong).
+  std::u16string pathKey(KeyId from, const std::vector<std::u16string>& parts) const;
+  const KeyId* knownPath(const std::u16string& key) const noexcept;
+  void rememberPath(std::u16string key, KeyId id, unsigned version);
+
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::u16string, KeyId> paths_;
+  unsigned pathsVersion_ = 0;
   std::string path_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  // The database file, open for its status only. It is closed after the connection: closing
+  // any descriptor of a file drops the process's locks on it.
+  int watch_ = -1;
   std::mutex mutex_;
   sqlite3_stmt* statements_[kQueryCount] = {};
 };

@@ -74,9 +74,7 @@ LSTATUS openHive(Hive hive, std::shared_ptr<HiveStore>& store) {
   HiveCache& cache = hiveCache();
   std::lock_guard<std::mutex> lock(cache.mutex);
   std::shared_ptr<HiveStore>& slot = cache.stores[static_cast<int>(hive)];
-  struct stat st {};
-  if (slot && slot->path() == path && ::stat(path.c_str(), &st) == 0 &&
-      slot->sameFile(st.st_dev, st.st_ino)) {
+  if (slot && slot->path() == path && slot->stillNamed()) {
     store = slot;
     return ERROR_SUCCESS;
   }

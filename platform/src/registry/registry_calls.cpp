@@ -59,13 +59,6 @@ std::vector<std::u16string> joined(const KeyRef& ref, const std::vector<std::u16
   return all;
 }
 
-// The key that a handle and a subkey path name, for reading.
-LSTATUS locate(const KeyRef& ref, LPCWSTR subKey, KeyId& id) {
-  std::vector<std::u16string> parts;
-  if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return st;
-  return ref.store->findKey(ref.id, joined(ref, parts), id);
-}
-
 // The key a value is set in or deleted from: an open handle with the right to set values,
 // in a hive that may be written.
 LSTATUS resolveForValueChange(HKEY key, KeyRef& ref) {
@@ -136,12 +129,13 @@ LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWO
   if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) return st;
   const bool hasSubKey = subKey && subKey[0];
   if (!hasSubKey && !(ref.rights & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  std::vector<std::u16string> parts;
+  if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return st;
   StoredValue value;
   {
     std::lock_guard<std::mutex> lock(ref.store->mutex());
-    KeyId id = 0;
-    if (LSTATUS st = locate(ref, subKey, id); st != ERROR_SUCCESS) return st;
-    if (LSTATUS st = ref.store->readValue(id, ovwin::wideView(valueName), value);
+    if (LSTATUS st =
+            ref.store->readValue(ref.id, joined(ref, parts), ovwin::wideView(valueName), value);
         st != ERROR_SUCCESS) {
       return st;
     }
@@ -164,8 +158,9 @@ LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWO
   }
   if (type) *type = reported;
   const auto needed = static_cast<DWORD>(value.data.size());
-  if (data && status != ERROR_DATATYPE_MISMATCH) {
+  if (data) {
     if (*dataSize < needed) {
+      // A type mismatch stays the answer; the bytes are copied only when they fit.
       status = status == ERROR_SUCCESS ? ERROR_MORE_DATA : status;
     } else {
       if (needed) std::memcpy(data, value.data.data(), needed);
@@ -279,10 +274,10 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD /*reserved*/, LPDW
     StoredValue value;
     {
       std::lock_guard<std::mutex> lock(ref.store->mutex());
-      KeyId id = 0;
-      if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
-      if (LSTATUS st = ref.store->readValue(id, ovwin::wideView(valueName), value);
+      if (LSTATUS st = ref.store->readValue(ref.id, ref.prefix, ovwin::wideView(valueName), value);
           st != ERROR_SUCCESS) {
+        // A value that cannot be read has no size: the caller's old one is never left there.
+        if (dataSize) *dataSize = 0;
         return finish(st);
       }
     }
@@ -312,9 +307,30 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD /*reserved*/, DWORD ty
     // The data is stored exactly as given: a text without its terminator is terminated when
     // it is read, never by looking past the size the caller gave.
     std::lock_guard<std::mutex> lock(ref.store->mutex());
-    KeyId id = 0;
-    if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
-    return finish(ref.store->writeValue(id, name, type, data, dataSize));
+    return finish(ref.store->writeValue(ref.id, ref.prefix, false, name, type, data, dataSize));
+  });
+}
+
+LSTATUS RegSetKeyValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD type, LPCVOID data,
+                        DWORD dataSize) noexcept {
+  return ovwin::detail::guarded(LSTATUS{ERROR_NOT_ENOUGH_MEMORY}, [&]() -> LSTATUS {
+    if (!data && dataSize > 0) return finish(ERROR_NOACCESS);
+    const std::u16string_view name = ovwin::wideView(valueName);
+    if (name.size() > kMaxValueNameLength) return finish(ERROR_INVALID_PARAMETER);
+    std::vector<std::u16string> parts;
+    if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return finish(st);
+    KeyRef ref;
+    if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
+    // A key created through a handle needs no rights of that handle; setting a value of the
+    // key itself needs the right to set values. A hive that may not be written refuses both.
+    if (!ovwin::registry::hiveWritable(ref.hive) ||
+        (parts.empty() && !(ref.rights & KEY_SET_VALUE)))
+      return finish(ERROR_ACCESS_DENIED);
+    std::lock_guard<std::mutex> lock(ref.store->mutex());
+    return finish(ref.store->writeValue(ref.id, joined(ref, parts), true, name, type,
+                                        static_cast<const BYTE*>(data), dataSize));
   });
 }
 
@@ -324,7 +340,9 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) noexcept {
     if (LSTATUS st = resolveForValueChange(key, ref); st != ERROR_SUCCESS) return finish(st);
     std::lock_guard<std::mutex> lock(ref.store->mutex());
     KeyId id = 0;
-    if (LSTATUS st = locate(ref, nullptr, id); st != ERROR_SUCCESS) return finish(st);
+    if (LSTATUS st = ref.store->findKey(ref.id, ref.prefix, id); st != ERROR_SUCCESS) {
+      return finish(st);
+    }
     return finish(ref.store->deleteValue(id, ovwin::wideView(valueName)));
   });
 }

@@ -39,6 +39,13 @@ OV_HOST_API int ovedRetNil() noexcept;
 OV_HOST_API int ovedRetVoid() noexcept;
 OV_HOST_API int ovedRetList(const resbuf* chain) noexcept;
 OV_HOST_API int ovedRetVal(const resbuf* value) noexcept;
+// A list of texts handed back one text at a time, for a function that answers many: the host
+// makes each LISP text at once, so no chain of result buffers holds them all beside the list.
+// ovedRetListBegin makes the empty list the call's result; each ovedRetListText appends a
+// text of that length. Another ovedRet call ends the list. kStatusError outside a call, and
+// when memory runs out (the result is then the empty list).
+OV_HOST_API int ovedRetListBegin() noexcept;
+OV_HOST_API int ovedRetListText(const WCHAR* text, std::size_t length) noexcept;
 
 // System variables. A text result is the caller's, freed with orvn_free.
 OV_HOST_API int ovedGetVar(const WCHAR* name, resbuf* result) noexcept;
@@ -55,6 +62,10 @@ OV_HOST_API int ovedGrDraw(const double from[3], const double to[3], int color,
                            int highlight) noexcept;
 OV_HOST_API int ovedRedraw(const OvName* entity, int mode) noexcept;
 OV_HOST_API int ovedSSClearPrevious() noexcept;
+// Whether the user asked to break off the LISP that is running (Ctrl+C, or the scripted
+// driver's break answer): a function in a long loop polls it, stops and fails. The host
+// clears it when the top-level form ends.
+OV_HOST_API bool ovedUserBreak() noexcept;
 
 // The host's file navigation dialog (docs/ovhost.md): the chosen file's full name is left
 // as the text of *result and the call answers kStatusNormal; kStatusCancel when the user

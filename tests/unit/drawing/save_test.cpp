@@ -147,6 +147,37 @@ TEST_F(Saving, AReadOnlyFileIsNotReplaced) {
   EXPECT_FALSE(std::filesystem::exists(path("ro.bak")));
 }
 
+// Another program's layout of a drawing (its own spacing, order and number forms): saved
+// without a change it stays the same bytes; after a change it takes the host's layout.
+TEST_F(Saving, AnUnchangedDrawingIsSavedAsTheBytesItWasReadFrom) {
+  const std::string foreign =
+      "{\"version\":1,\"format\":\"ovhost-drawing\",\n"
+      "  \"entities\": [ {\"type\": \"POINT\", \"handle\": \"A\", \"position\": [1e0, 2, 3]} ],\n"
+      "  \"layers\": [{\"name\": \"0\"}], \"header\": {\"LUNITS\": 2}\n}\n";
+  {
+    std::ofstream out(path("other.pln"), std::ios::binary);
+    out << foreign;
+  }
+  std::u16string why;
+  const ovhost::DocumentId doc = host_->openDrawing(ovwin::fromUtf8(path("other.pln")), &why);
+  ASSERT_NE(doc, ovhost::kNoDocument) << ovwin::toUtf8(why);
+  ASSERT_TRUE(host_->saveDocument(doc, u"", &why)) << ovwin::toUtf8(why);
+  EXPECT_EQ(readAll(path("other.pln")), foreign);
+  EXPECT_EQ(readAll(path("other.bak")), foreign);
+  // Saved under another name without a change: the same bytes there too.
+  ASSERT_TRUE(host_->saveDocument(doc, ovwin::fromUtf8(path("copy.pln")), &why));
+  EXPECT_EQ(readAll(path("copy.pln")), foreign);
+
+  const ovhost::DocumentId again = host_->openDrawing(ovwin::fromUtf8(path("other.pln")), &why);
+  ASSERT_NE(again, ovhost::kNoDocument) << ovwin::toUtf8(why);
+  ASSERT_TRUE(host_->activateDocument(again));
+  eval(u"(entmake '((0 . \"POINT\") (10 4 5 6)))");
+  ASSERT_TRUE(host_->saveDocument(again, u"", &why)) << ovwin::toUtf8(why);
+  const std::string changed = readAll(path("other.pln"));
+  EXPECT_NE(changed, foreign);
+  EXPECT_EQ(changed.rfind("{\n  \"format\": \"ovhost-drawing\",", 0), 0u) << changed;
+}
+
 TEST(BackupNames, BakReplacesTheLastThreeCharacters) {
   using ovhost::db::backupPathFor;
   EXPECT_EQ(backupPathFor("/p/site.pln"), "/p/site.bak");

@@ -1,7 +1,9 @@
 // Delete, copy and move on real files: what Windows refuses, what a copy keeps, and that
 // no call leaves a half-written or lost file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/xattr.h>
@@ -11,6 +13,7 @@
 
 #include "ovwin/error.h"
 #include "ovwin/file.h"
+#include "ovwin/user_break.h"
 #include "support/scratch.h"
 
 namespace {
@@ -113,6 +116,45 @@ TEST_F(FileOps, CopyOntoAnExistingDestination) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
   EXPECT_EQ(entryCount(), before);
   EXPECT_EQ(s_.read("dangling"), "<missing>");  // still the link to nothing
+}
+
+// A hidden .ovcopy-XXXXXX that a killed copy left (of any size) goes with the next copy into
+// that folder; one a copy still holds, or one just made, stays.
+TEST_F(FileOps, ACopyRemovesWhatKilledCopiesLeftInItsFolder) {
+  s_.write("src.txt", "new");
+  s_.write("dst.txt", "old");
+  const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const char* left : {".ovcopy-AbC123", ".ovcopy-Held99"}) {
+    s_.write(left, "half of a copy");
+    ::utimes(s_.path(left).c_str(), hourAgo);
+  }
+  s_.write(".ovcopy-Young1", "a copy just begun");
+  const int held = ::open(s_.path(".ovcopy-Held99").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  ASSERT_TRUE(CopyFileW(w("src.txt").c_str(), w("dst.txt").c_str(), FALSE));
+  EXPECT_EQ(s_.read("dst.txt"), "new");
+  EXPECT_FALSE(s_.exists(".ovcopy-AbC123"));
+  EXPECT_TRUE(s_.exists(".ovcopy-Held99"));
+  EXPECT_TRUE(s_.exists(".ovcopy-Young1"));
+  ::close(held);
+}
+
+// The user's break between two pieces of a copy: the copy fails with 1235, the destination is
+// as it was, and nothing is left beside it, with or without replacing.
+TEST_F(FileOps, ACopyStoppedByTheUserBreakLeavesNothing) {
+  s_.write("big.bin", std::string(20u << 20, 'x'));
+  s_.write("dst.bin", "old");
+  const std::size_t before = entryCount();
+  for (const BOOL failIfExists : {FALSE, TRUE}) {
+    const std::u16string to = w(failIfExists ? "new.bin" : "dst.bin");
+    ovwin::raiseUserBreak();
+    EXPECT_FALSE(CopyFileW(w("big.bin").c_str(), to.c_str(), failIfExists));
+    EXPECT_EQ(GetLastError(), ERROR_REQUEST_ABORTED);
+    ovwin::clearUserBreak();
+    EXPECT_EQ(s_.read("dst.bin"), "old");
+    EXPECT_EQ(entryCount(), before);
+  }
 }
 
 TEST_F(FileOps, CopyErrors) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "ovwin/error.h"
+#include "ovwin/file.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
 #include "support/scratch.h"
@@ -26,6 +28,7 @@ class PathMapping : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("OVWIN_DRIVE_D");
     ::unsetenv("OVWIN_DRIVE_E");
+    ::unsetenv("OVWIN_DRIVE_Z");
   }
 
   test::Scratch scratch_;
@@ -82,6 +85,34 @@ TEST_F(PathMapping, PosixToWindows) {
   EXPECT_EQ(toWindowsPath("/tmp/\xc3\xa4rger"), u"Z:\\tmp\\\u00e4rger");
   test::CurrentFolder cwd(drive_);
   EXPECT_EQ(toWindowsPath("inner/deep"), u"E:\\deep");
+}
+
+// OVWIN_DRIVE_Z narrows Z: to a folder, or, empty, switches it off: what lies outside every
+// drive is then out of reach and has no Windows name, the current folder included.
+TEST_F(PathMapping, ZCanBeMappedElsewhereOrSwitchedOff) {
+  // Settings that switch Z: off: empty, or anything that is no absolute path.
+  const char* const off[] = {"", "off", "relative/folder"};
+  ::setenv("OVWIN_DRIVE_Z", drive_.c_str(), 1);
+  EXPECT_EQ(toPosixPath(u"Z:\\x\\..\\..\\etc"), drive_ + "/etc");
+  EXPECT_EQ(toWindowsPath(drive_ + "/inner/deep"), u"E:\\deep");  // the longer mapping wins
+  EXPECT_EQ(toWindowsPath(drive_ + "/x"), u"D:\\x");  // of two drives on one folder, the first
+  EXPECT_EQ(toWindowsPath("/etc/passwd"), u"");
+  {
+    test::CurrentFolder cwd("/tmp");
+    EXPECT_EQ(toPosixPath(u"a.txt"), "");
+    EXPECT_EQ(toPosixPath(u"\\tmp"), "");
+    WCHAR buffer[64];
+    EXPECT_EQ(GetCurrentDirectoryW(64, buffer), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  }
+  for (const char* setting : off) {
+    ::setenv("OVWIN_DRIVE_Z", setting, 1);
+    EXPECT_EQ(toPosixPath(u"Z:\\tmp"), "") << setting;
+    EXPECT_EQ(toWindowsPath("/tmp"), u"") << setting;
+    EXPECT_EQ(toPosixPath(u"D:\\x"), drive_ + "/x") << setting;
+  }
+  ::unsetenv("OVWIN_DRIVE_Z");
+  EXPECT_EQ(toPosixPath(u"Z:\\tmp"), "/tmp");
 }
 
 }  // namespace

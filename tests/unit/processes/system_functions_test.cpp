@@ -5,6 +5,7 @@
 #include "frame/messages.h"
 #include "ovwin/desktop.h"
 #include "ovwin/error.h"
+#include "process/process_table.h"
 #include "process_fixture.h"
 #include "support/module_host.h"
 #include "support/scratch.h"
@@ -57,6 +58,34 @@ TEST_F(SystemFunctions, SpawnWithoutWaitKeepsTheProcessHandleAndClosesTheThreadH
   // The module never closes a handle it answered: still usable after the process ended.
   EXPECT_EQ(eval8(u"(VEXT-SYS-WAIT " + ovwin::fromUtf8(std::to_string(h)) + u")"), "1");
   EXPECT_EQ(eval8(u"(VEXT-SYS-WAIT " + ovwin::fromUtf8(std::to_string(h)) + u" 0)"), "1");
+}
+
+// Every 16-bit handle value held, as 8 191 spawns in the background leave them: a waited
+// spawn still runs its program, and the layer hands its process a handle of the general range
+// that works as any other; a spawn in the background is refused before anything starts.
+TEST_F(SystemFunctions, OnceTheSmallHandlesAreTakenOnlyBackgroundSpawnsFail) {
+  std::vector<HANDLE> held;
+  while (HANDLE h = ovwin::detail::reserveHandleValue())
+    held.push_back(h);
+  ASSERT_EQ(held.size(), 8191u);
+  ASSERT_FALSE(ovwin::smallProcessHandleFree());
+  EXPECT_EQ(eval8(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"exit\" \"3\")"), "3");
+  vext::lastSystemError = 0;
+  EXPECT_EQ(eval8(u"(VEXT-SYS-SPAWN 0 \"ovtestprog\" \"exit\" \"4\")"), "-1");
+  EXPECT_EQ(vext::lastSystemError, ERROR_TOO_MANY_OPEN_FILES);
+
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(proctest::start(u"t exit 5", pi));
+  EXPECT_GE(reinterpret_cast<std::uintptr_t>(pi.hProcess), 0x10000u);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 5u);
+  EXPECT_TRUE(CloseHandle(pi.hThread));
+  EXPECT_TRUE(CloseHandle(pi.hProcess));
+  for (HANDLE h : held)
+    ovwin::detail::releaseHandleValue(h);
+  EXPECT_TRUE(ovwin::smallProcessHandleFree());
 }
 
 TEST_F(SystemFunctions, WaitAndTermTouchOnlyHandlesThatSpawnAnswered) {

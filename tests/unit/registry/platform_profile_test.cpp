@@ -2,6 +2,7 @@
 // quoting and truncation rules, editing that keeps what it does not touch, encodings, the
 // cache of parsed files and two writers at once.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "ovwin/error.h"
 #include "ovwin/profile.h"
 #include "ovwin/text.h"
+#include "profile/ini_file.h"
 #include "registry/registry_fixture.h"
 
 namespace {
@@ -308,6 +310,70 @@ TEST_F(PlatformProfile, TwoProcessesWritingOneFileBothLand) {
     EXPECT_EQ(get(ovwin::fromUtf8(file), u"Load", (u"b" + v.substr(1)).c_str()), v);
   }
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"shared.ini"});
+}
+
+// Eight processes writing keys of one file at once, each write replacing the file: every
+// writer waits its turn, none gives up, and every key is there afterwards.
+TEST_F(PlatformProfile, EightProcessesWritingOneFileAllLand) {
+  const std::string file = path("busy.ini");
+  constexpr int kWriters = 8;
+  constexpr int kKeys = 40;
+  std::vector<int> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.push_back(
+        regtest::runWriter({"ini", file, "w" + std::to_string(w) + "-", std::to_string(kKeys)}));
+  int succeeded = 0;
+  for (const int pid : writers)
+    succeeded += pid > 0 && regtest::waitFor(pid) == 0;
+  EXPECT_EQ(succeeded, kWriters);
+  int found = 0;
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kKeys; ++i) {
+      const std::u16string key = ovwin::fromUtf8("w" + std::to_string(w) + "-" + std::to_string(i));
+      found += get(ovwin::fromUtf8(file), u"Load", key.c_str()) ==
+               u"v" + ovwin::fromUtf8(std::to_string(i));
+    }
+  }
+  EXPECT_EQ(found, kWriters * kKeys);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"busy.ini"});
+}
+
+// Only regular files of at most kMaxIniSize bytes are read or written: a device, a named
+// pipe or a folder reads as the default with error 5, a larger file with 223, and a write to
+// any of them, or one that would make a file too large, changes nothing.
+TEST_F(PlatformProfile, OnlyRegularFilesUpToTheLimitAreReadOrWritten) {
+  ASSERT_EQ(::mkfifo(path("pipe.ini").c_str(), 0600), 0);
+  scratch().make("folder.ini");
+  writeFile("big.ini", "[S]\nk=v\n");
+  ASSERT_EQ(::truncate(path("big.ini").c_str(), ovwin::profile::kMaxIniSize + 1), 0);
+  writeFile("full.ini", "[S]\nk=v\n");
+  ASSERT_EQ(::truncate(path("full.ini").c_str(), ovwin::profile::kMaxIniSize), 0);
+
+  const struct {
+    std::u16string file;
+    DWORD error;
+  } refused[] = {
+      {u"Z:\\dev\\zero", ERROR_ACCESS_DENIED},
+      {wpath("pipe.ini"), ERROR_ACCESS_DENIED},
+      {wpath("folder.ini"), ERROR_ACCESS_DENIED},
+      {wpath("big.ini"), ERROR_FILE_TOO_LARGE},
+  };
+  for (const auto& r : refused) {
+    SetLastError(0);
+    EXPECT_EQ(get(r.file, u"S", u"k", u"default"), u"default") << ovwin::toUtf8(r.file);
+    EXPECT_EQ(GetLastError(), r.error) << ovwin::toUtf8(r.file);
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"new", r.file.c_str()));
+    EXPECT_EQ(GetLastError(), r.error) << ovwin::toUtf8(r.file);
+  }
+  // A file of the largest size is read, and may not grow.
+  EXPECT_EQ(get(wpath("full.ini"), u"S", u"k"), u"v");
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"longer", wpath("full.ini").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_TOO_LARGE);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("full.ini").c_str(), &st), 0);
+  EXPECT_EQ(static_cast<std::size_t>(st.st_size), ovwin::profile::kMaxIniSize);
+  EXPECT_EQ(get(wpath("full.ini"), u"S", u"k"), u"v");
 }
 
 }  // namespace

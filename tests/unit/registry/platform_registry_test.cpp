@@ -241,6 +241,87 @@ TEST_F(PlatformRegistry, GetValueTypesExpansionAndSizes) {
   RegCloseKey(key);
 }
 
+// An 8-byte binary asked for as a number: 1629, its type and size, and its bytes when the
+// buffer holds them. A missing value read with RegQueryValueExW: 2 and a size of 0.
+TEST_F(PlatformRegistry, MismatchedBinariesAndMissingValuesAnswerAsWindowsDoes) {
+  HKEY key = create(HKEY_CURRENT_USER, u"Software\\Mismatch");
+  const BYTE eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(RegSetValueExW(key, u"Bin8", 0, REG_BINARY, eight, 8), 0);
+  for (const DWORD room : {DWORD{8}, DWORD{16}, DWORD{4}}) {
+    BYTE data[16];
+    std::memset(data, 0xAB, sizeof data);
+    DWORD type = 0;
+    DWORD size = room;
+    EXPECT_EQ(RegGetValueW(key, nullptr, u"Bin8", RRF_RT_DWORD, &type, data, &size),
+              ERROR_DATATYPE_MISMATCH);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(std::memcmp(data, eight, 8) == 0, room >= 8) << room;
+    if (room < 8) EXPECT_EQ(data[0], 0xAB);
+  }
+  for (const char16_t* name : {u"absent", u""}) {
+    BYTE data[16];
+    DWORD size = sizeof data;
+    EXPECT_EQ(RegQueryValueExW(key, name, nullptr, nullptr, data, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(size, 0u);
+    size = 77;
+    EXPECT_EQ(RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(size, 0u);
+  }
+  RegCloseKey(key);
+}
+
+// RegSetKeyValueW makes the key and its parents and stores the value in one change, as
+// RegCreateKeyExW and RegSetValueExW would.
+TEST_F(PlatformRegistry, SetKeyValueMakesTheKeyAndStoresTheValue) {
+  const DWORD number = 42;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, u"Software\\Made\\Deep", u"n", REG_DWORD, &number,
+                            sizeof number),
+            0);
+  DWORD back = 0;
+  DWORD size = sizeof back;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, u"SOFTWARE\\made\\DEEP", u"N", RRF_RT_DWORD, nullptr,
+                         &back, &size),
+            0);
+  EXPECT_EQ(back, 42u);
+  // Into an opened key and its subkey; the key itself needs the right to set values.
+  HKEY reader = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Made", 0, KEY_QUERY_VALUE, &reader), 0);
+  EXPECT_EQ(RegSetKeyValueW(reader, u"Sub", u"t", REG_SZ, u"x", 4), 0);
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Made\\Sub", u"t"), u"x");
+  EXPECT_EQ(RegSetKeyValueW(reader, nullptr, u"t", REG_SZ, u"x", 4), ERROR_ACCESS_DENIED);
+  RegCloseKey(reader);
+
+  const struct {
+    HKEY root;
+    const char16_t* path;
+    const void* data;
+    DWORD size;
+    LSTATUS status;
+  } refused[] = {
+      {HKEY_LOCAL_MACHINE, u"Software\\Made", &number, 4, ERROR_ACCESS_DENIED},
+      {HKEY_CLASSES_ROOT, u".txt", &number, 4, ERROR_ACCESS_DENIED},
+      {HKEY_CURRENT_USER, u"\\Software", &number, 4, ERROR_BAD_PATHNAME},
+      {HKEY_CURRENT_USER, u"Software\\\\Made", &number, 4, ERROR_BAD_PATHNAME},
+      {HKEY_CURRENT_USER, u"Software\\Made", nullptr, 4, ERROR_NOACCESS},
+      {reinterpret_cast<HKEY>(std::uintptr_t{0x4321}), u"x", &number, 4, ERROR_INVALID_HANDLE},
+  };
+  for (const auto& r : refused) {
+    SetLastError(0);
+    EXPECT_EQ(RegSetKeyValueW(r.root, r.path, u"v", REG_DWORD, r.data, r.size), r.status)
+        << ovwin::toUtf8(r.path);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(r.status));
+  }
+  HKEY none = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Made", 0, KEY_READ, &none),
+            ERROR_FILE_NOT_FOUND);
+  // With the machine hive writable, the classes view is made below it.
+  setMachineWritable(true);
+  EXPECT_EQ(RegSetKeyValueW(HKEY_CLASSES_ROOT, u".txt", nullptr, REG_SZ, u"Text", 10), 0);
+  EXPECT_EQ(getText(HKEY_LOCAL_MACHINE, u"Software\\Classes\\.txt", nullptr), u"Text");
+  EXPECT_EQ(ovwin::openRegistryHandleCount(), 0u);
+}
+
 TEST_F(PlatformRegistry, AccessRightsOfAHandle) {
   HKEY writer = create(HKEY_CURRENT_USER, u"Software\\Rights", KEY_WRITE);
   setText(writer, u"v", u"x");

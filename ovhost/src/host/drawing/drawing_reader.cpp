@@ -196,7 +196,9 @@ class Reader {
   // The text of the last layer name read, to spare converting the same name each time.
   std::string lastLayer8_;
   std::u16string lastLayer_;
-  std::u16string lastEnsured_;
+  // The layers that entities name, in the order met, added to the table once the whole file
+  // is read: the file's own layer list comes first, wherever it stands among the members.
+  std::vector<std::u16string> entityLayers_;
 };
 
 bool Reader::readRoot(const object& root) {
@@ -253,6 +255,8 @@ bool Reader::readRoot(const object& root) {
     }
   }
   if (!haveObjects) handles_.push_back(handleOf(*d_.namedObjects()));
+  for (const std::u16string& name : entityLayers_)
+    d_.ensureLayer(name);
   if (!d_.findLayer(u"0")) d_.layers().insert(d_.layers().begin(), Layer{u"0"});
   if (!checkHandles()) return false;
   std::uint64_t highest = 0;
@@ -468,11 +472,9 @@ bool Reader::readEntity(const object& o, const Where& path) {
       return fail(Where{&path, "vertices"}, "a polyline needs a vertex");
     }
   }
-  // Entities in a row often share a layer: it is looked up only when it changes.
-  if (lastEnsured_ != e->layer()) {
-    d_.ensureLayer(e->layer());
-    lastEnsured_ = e->layer();
-  }
+  // Entities in a row often share a layer: it is noted only when it changes.
+  if (entityLayers_.empty() || entityLayers_.back() != e->layer())
+    entityLayers_.emplace_back(e->layer());
   OvDbEntity* added = d_.appendEntity(std::move(e), h);
   if (!extra.empty()) d_.setExtraOf(added->objectId(), std::move(extra));
   return true;
