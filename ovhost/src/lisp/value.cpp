@@ -1,4 +1,6 @@
-// Freeing values without recursion, the blocks of conses, building lists, identity.
+// Freeing values without recursion, the blocks of conses and texts, building lists, identity.
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -84,6 +86,45 @@ void* ConsObj::operator new(std::size_t) {
 
 void ConsObj::operator delete(void* block) noexcept {
   ConsBlocks::give(block);
+}
+
+StrObj* StrObj::make(std::size_t size, bool wide) {
+  // Sizes stop short of the two marks that terminatedLength keeps.
+  if (size >= kUnmeasured) throw std::bad_alloc();
+  static_assert(sizeof(StrObj) <= 24, "a text's header shares the base's tail padding");
+  void* block = ::operator new(sizeof(StrObj) + size * (wide ? sizeof(char16_t) : 1));
+  return new (block) StrObj(static_cast<std::uint32_t>(size), wide);
+}
+
+namespace {
+
+bool fitsNarrow(const char16_t* units, std::size_t size) noexcept {
+  char16_t all = 0;  // one pass the compiler can widen, without a branch a unit
+  for (std::size_t i = 0; i < size; ++i)
+    all |= units[i];
+  return all <= 0xFF;
+}
+
+}  // namespace
+
+Value makeString(const char16_t* units, std::size_t size) {
+  const bool wide = !fitsNarrow(units, size);
+  StrObj* s = StrObj::make(size, wide);
+  if (wide) {
+    std::memcpy(s->wideUnits(), units, size * sizeof(char16_t));
+  } else if (size) {
+    std::transform(units, units + size, s->narrowUnits(),
+                   [](char16_t c) { return static_cast<Text::Narrow>(c); });
+  }
+  return Value::object(s);
+}
+
+Value makeString(Text text) {
+  // A part of a wide text may be narrow.
+  if (text.isWide()) return makeString(text.wide().data(), text.size());
+  StrObj* s = StrObj::make(text.size(), false);
+  if (!text.empty()) std::memcpy(s->narrowUnits(), text.narrow(), text.size());
+  return Value::object(s);
 }
 
 void ListBuilder::add(Value v) {
