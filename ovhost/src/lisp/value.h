@@ -37,10 +37,12 @@ enum class Type : std::uint8_t {
 };
 
 // Base of every heap object. The count is not atomic: an interpreter lives on one thread.
+// There is no virtual destructor: the type says what an object is, and the releaser frees
+// it as that type, so that no object carries a table pointer (a list of a million names is
+// a million conses and texts: eight bytes each of them add up).
 class Object {
  public:
   explicit Object(Type t) noexcept : type_(t) {}
-  virtual ~Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   Type type() const noexcept { return type_; }
@@ -49,6 +51,10 @@ class Object {
   void release() noexcept;
   // Drops one reference; true when it was the last (the caller then frees the object).
   bool dropReference() noexcept { return --refs_ == 0; }
+
+ protected:
+  // Only as the type it is (destroyObject in value.cpp).
+  ~Object() = default;
 
  private:
   friend class Releaser;
@@ -257,6 +263,7 @@ class ListBuilder {
 // An entity or selection-set name: two words, as the host hands them out.
 class NameObj : public Object {
  public:
+  ~NameObj() = default;
   NameObj(Type t, std::int64_t a, std::int64_t b) noexcept : Object(t), words{a, b} {}
   std::int64_t words[2];
 };
