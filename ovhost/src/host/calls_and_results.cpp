@@ -128,15 +128,14 @@ OV_HOST_API resbuf* ovedGetArgs() noexcept {
 
 OV_HOST_API int ovedRetStr(const WCHAR* text) noexcept {
   return ovhost::setResult([&](ovhost::lisp::Interp&) {
-    return ovhost::lisp::makeString(text ? std::u16string(text) : std::u16string());
+    return ovhost::lisp::makeString(text ? std::u16string_view(text) : std::u16string_view());
   });
 }
 
 OV_HOST_API int ovedRetStrN(const WCHAR* text, std::size_t length) noexcept {
   if (!text && length) return kStatusError;
-  return ovhost::setResult([&](ovhost::lisp::Interp&) {
-    return ovhost::lisp::makeString(length ? std::u16string(text, length) : std::u16string());
-  });
+  return ovhost::setResult(
+      [&](ovhost::lisp::Interp&) { return ovhost::lisp::makeString(text, length); });
 }
 
 OV_HOST_API int ovedRetInt(std::int32_t value) noexcept {
@@ -186,9 +185,7 @@ OV_HOST_API int ovedRetListText(const WCHAR* text, std::size_t length) noexcept 
   ovhost::TextList& list = ovhost::textList;
   if (!call || call != list.call || (!text && length)) return kStatusError;
   try {
-    lisp_value cell = ovhost::lisp::cons(
-        ovhost::lisp::makeString(length ? std::u16string(text, length) : std::u16string()),
-        lisp_value());
+    lisp_value cell = ovhost::lisp::cons(ovhost::lisp::makeString(text, length), lisp_value());
     auto* made = cell.as<ovhost::lisp::ConsObj>();
     if (list.last) {
       list.last->cdr = std::move(cell);

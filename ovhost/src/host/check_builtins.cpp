@@ -188,7 +188,8 @@ Value checkPrints(Interp& interp, const Value& args) {
     h->capture = outer;
     if (outer) outer->append(printed);
   }
-  if (printed.find(lisp::stringOf(text)) != std::u16string::npos) return check.pass(interp.t());
+  if (printed.find(lisp::stringOf(text).str()) != std::u16string::npos)
+    return check.pass(interp.t());
   return check.fail(u"expected the output to hold " + shown(interp, text) + u", it was " +
                     shown(interp, lisp::makeString(printed)));
 }

@@ -176,7 +176,7 @@ class CommandScope {
 bool argumentText(lisp::Interp& interp, const lisp::Value& v, std::u16string& out) {
   switch (v.type()) {
     case lisp::Type::Str:
-      out = lisp::stringOf(v);
+      out = lisp::stringOf(v).str();
       return true;
     case lisp::Type::Int:
     case lisp::Type::Real:

@@ -64,16 +64,17 @@ Value beeps(Interp& interp, std::span<const Value> args, void*) {
   return list.take();
 }
 
-const std::u16string& textArg(Interp& interp, const Value& v) {
+std::u16string textArg(Interp& interp, const Value& v) {
   if (v.type() != Type::Str) interp.badArgument(u"stringp", v);
-  return lisp::stringOf(v);
+  return lisp::stringOf(v).str();
 }
 
 // An entry as (kind text number), with its details as a fourth element, an association
 // list of (name . value), when it has any.
 Value shown(Interp& interp, std::span<const Value> args, void*) {
   arity(interp, args, 0, 1);
-  const std::u16string* only = args.empty() ? nullptr : &textArg(interp, args[0]);
+  const std::u16string kind = args.empty() ? std::u16string() : textArg(interp, args[0]);
+  const std::u16string* only = args.empty() ? nullptr : &kind;
   lisp::ListBuilder list;
   for (const ovwin::desktop::Shown& entry : ovwin::desktop::shown()) {
     if (only && entry.kind != *only) continue;

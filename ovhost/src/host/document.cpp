@@ -41,7 +41,7 @@ bool lispToSysvar(const lisp::Value& v, SysvarValue& out) {
       return true;
     case lisp::Type::Str:
       out.kind = SysvarValue::Kind::Text;
-      out.text = lisp::stringOf(v);
+      out.text = lisp::stringOf(v).str();
       return true;
     case lisp::Type::Cons: {
       int k = 0;

@@ -72,7 +72,7 @@ Value entmakex(Interp& interp, std::span<const Value> args, void*) {
     const Value& item = p.car();
     if (item.isCons() && item.car().type() == Type::Int && item.car().asInt() == 0 &&
         item.cdr().type() == Type::Str) {
-      type = lisp::stringOf(item.cdr());
+      type = lisp::stringOf(item.cdr()).str();
     }
   }
   db::Drawing& d = drawingOf(interp);
@@ -179,7 +179,7 @@ OvDbDictionary* dictionaryArg(Interp& interp, db::Drawing& d, const Value& v) {
 OvDbObjectId entryArgs(Interp& interp, std::span<const Value> args, db::Drawing& d,
                        OvDbDictionary*& dictionary) {
   dictionary = dictionaryArg(interp, d, args[0]);
-  const std::u16string& name = lisp::stringArg(interp, args[1]);
+  const std::u16string name = lisp::stringArg(interp, args[1]).str();
   OvDbObjectId id;
   if (!dictionary || dictionary->getAt(name.c_str(), id) != kOvOk) return OvDbObjectId();
   return id;
@@ -207,7 +207,7 @@ Value dictadd(Interp& interp, std::span<const Value> args, void*) {
   arity(interp, args, 3, 3);
   db::Drawing& d = drawingOf(interp);
   OvDbDictionary* dictionary = dictionaryArg(interp, d, args[0]);
-  const std::u16string& name = lisp::stringArg(interp, args[1]);
+  const std::u16string name = lisp::stringArg(interp, args[1]).str();
   OvDbObject* object = objectArg(interp, d, args[2]);
   if (!dictionary || !object || name.empty() || dictionary->has(name.c_str())) return Value();
   const OvStatus s = withWriteOpen(*dictionary, [&] {
@@ -223,7 +223,7 @@ Value dictremove(Interp& interp, std::span<const Value> args, void*) {
   OvDbDictionary* dictionary = nullptr;
   const OvDbObjectId id = entryArgs(interp, args, d, dictionary);
   if (id.isNull()) return Value();
-  const std::u16string& name = lisp::stringOf(args[1]);
+  const std::u16string name = lisp::stringOf(args[1]).str();
   const OvStatus s = withWriteOpen(*dictionary, [&] { return dictionary->remove(name.c_str()); });
   return s == kOvOk ? db::enameValue(id) : Value();
 }

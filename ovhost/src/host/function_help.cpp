@@ -53,7 +53,7 @@ Value helpFn(Interp& interp, std::span<const Value> args, void*) {
   if (args.size() > 1) interp.raise(u"too many arguments");
   std::u16string name;
   if (args[0].type() == lisp::Type::Str) {
-    name = lisp::stringOf(args[0]);
+    name = lisp::stringOf(args[0]).str();
   } else if (args[0].type() == lisp::Type::Sym) {
     name = args[0].asSymbol()->name;
   } else {

@@ -21,9 +21,9 @@ void arity(Interp& interp, std::span<const Value> args, std::size_t least, std::
   if (args.size() > most) interp.raise(u"too many arguments");
 }
 
-const std::u16string& textArg(Interp& interp, const Value& v) {
+std::u16string textArg(Interp& interp, const Value& v) {
   if (v.type() != Type::Str) interp.badArgument(u"stringp", v);
-  return lisp::stringOf(v);
+  return lisp::stringOf(v).str();
 }
 
 Document* documentArg(Interp& interp, HostState& h, std::span<const Value> args, std::size_t i) {
@@ -35,7 +35,7 @@ Document* documentArg(Interp& interp, HostState& h, std::span<const Value> args,
 Value docOpen(Interp& interp, std::span<const Value> args, void* context) {
   HostState& h = hostOf(context);
   arity(interp, args, 1, 1);
-  const std::u16string& name = textArg(interp, args[0]);
+  const std::u16string name = textArg(interp, args[0]);
   Document* caller = h.active;
   std::u16string why;
   const DocumentId id = h.owner->openDocument(name, &why);
@@ -86,7 +86,7 @@ Value docEval(Interp& interp, std::span<const Value> args, void* context) {
   HostState& h = hostOf(context);
   arity(interp, args, 2, 2);
   Document* doc = documentArg(interp, h, args, 0);
-  const std::u16string& text = textArg(interp, args[1]);
+  const std::u16string text = textArg(interp, args[1]);
   if (!doc) interp.raise(u"ovhost:doc-eval: no such document");
   if (&doc->interp() == &interp) interp.raise(u"ovhost:doc-eval: the document is the caller's own");
   ActiveDocumentScope active(h, doc);

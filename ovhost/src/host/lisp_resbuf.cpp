@@ -164,7 +164,7 @@ class ChainWriter {
         const auto* s = v.as<lisp::StrObj>();
         const std::size_t length = s->terminatedLength();
         WCHAR* text = source_.text(length);
-        if (length) std::memcpy(text, s->text.data(), length * sizeof(WCHAR));
+        s->text().substr(0, length).copyTo(text);
         text[length] = 0;
         n->value.text = text;
         if (length < UINT32_MAX) n->textLengthPlusOne = static_cast<std::uint32_t>(length + 1);
@@ -226,7 +226,8 @@ Value pointValue(const resbuf* n) {
 }
 
 Value textValue(const resbuf* n) {
-  return lisp::makeString(n->value.text ? std::u16string(n->value.text) : std::u16string());
+  return lisp::makeString(n->value.text ? std::u16string_view(n->value.text)
+                                        : std::u16string_view());
 }
 
 Value atomValue(lisp::Interp& interp, const resbuf* n) {

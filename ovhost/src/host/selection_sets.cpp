@@ -89,7 +89,7 @@ Filter filterArg(Interp& interp, const Value& list) {
     const int code = pair.car().asInt();
     const Value& value = pair.cdr();
     if ((code == 0 || code == 8) && value.type() == Type::Str) {
-      (code == 0 ? f.types : f.layers).push_back(lisp::stringOf(value));
+      (code == 0 ? f.types : f.layers).push_back(lisp::stringOf(value).str());
     } else if (code == 62 && value.type() == Type::Int) {
       f.colors.push_back(value.asInt());
     } else {
@@ -111,7 +111,7 @@ Value ssget(Interp& interp, std::span<const Value> args, void*) {
     if (!args.empty()) filterArg(interp, args.back());
     return Value();
   }
-  const std::u16string& mode = lisp::stringOf(args[0]);
+  const std::u16string mode = lisp::stringOf(args[0]).str();
   std::vector<OvDbObjectId> members;
   if (ovwin::equalNoCase(mode, u"X") || ovwin::equalNoCase(mode, u"_X")) {
     const Filter f = args.size() > 1 ? filterArg(interp, args[1]) : Filter();

@@ -65,7 +65,7 @@ Value angtosFn(Interp& interp, Args args, void*) {
 
 Value angtofFn(Interp& interp, Args args, void*) {
   lisp::arity(interp, args, 1, 2);
-  const std::u16string& text = lisp::stringArg(interp, args[0]);
+  const std::u16string text = lisp::stringArg(interp, args[0]).str();
   const int mode = settingArg(interp, args, 1, kAngularModeFirst, kAngularModeLast, u"mode");
   double angle = 0;
   if (ovdbAngToF(text.c_str(), mode, &angle) != kStatusNormal) return Value();
@@ -74,7 +74,7 @@ Value angtofFn(Interp& interp, Args args, void*) {
 
 Value distofFn(Interp& interp, Args args, void*) {
   lisp::arity(interp, args, 1, 2);
-  const std::u16string& text = lisp::stringArg(interp, args[0]);
+  const std::u16string text = lisp::stringArg(interp, args[0]).str();
   const int mode = settingArg(interp, args, 1, kLinearModeFirst, kLinearModeLast, u"mode");
   // Every linear form is read whatever the mode, so the drawing's need not be looked up.
   double value = 0;

@@ -14,8 +14,8 @@ using lisp::Value;
 
 Value wcmatchFn(Interp& interp, Args args, void*) {
   lisp::arity(interp, args, 2, 2);
-  const std::u16string& text = lisp::stringArg(interp, args[0]);
-  const std::u16string& pattern = lisp::stringArg(interp, args[1]);
+  const std::u16string text = lisp::stringArg(interp, args[0]).str();
+  const std::u16string pattern = lisp::stringArg(interp, args[1]).str();
   return Interp::boolean(wildcardMatch(text, pattern, false), interp);
 }
 

@@ -28,7 +28,7 @@ inline double numberArg(Interp& interp, const Value& v) {
   return v.asNumber();
 }
 
-inline const std::u16string& stringArg(Interp& interp, const Value& v) {
+inline Text stringArg(Interp& interp, const Value& v) {
   if (v.type() != Type::Str) interp.badArgument(u"stringp", v);
   return stringOf(v);
 }

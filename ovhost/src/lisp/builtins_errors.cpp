@@ -22,7 +22,7 @@ Value exitFn(Interp& interp, Args args, void*) {
 
 Value vlExitWithError(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
-  interp.raise(stringArg(interp, args[0]));
+  interp.raise(stringArg(interp, args[0]).str());
 }
 
 Value vlCatchAllApply(Interp& interp, Args args, void*) {

@@ -19,8 +19,8 @@ namespace {
 
 Value openFn(Interp& interp, Args args, void*) {
   arity(interp, args, 2, 2);
-  const std::u16string& name = stringArg(interp, args[0]);
-  const std::u16string& mode = stringArg(interp, args[1]);
+  const std::u16string name = stringArg(interp, args[0]).str();
+  const std::u16string mode = stringArg(interp, args[1]).str();
   const char* how = nullptr;
   if (mode.size() == 1) {
     switch (mode[0] | 0x20) {
@@ -73,7 +73,8 @@ Value readCharFn(Interp& interp, Args args, void*) {
 
 Value writeLineFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 2);
-  const std::u16string text = stringArg(interp, args[0]) + u"\n";
+  std::u16string text = stringArg(interp, args[0]).str();
+  text.push_back(u'\n');
   if (args.size() > 1 && !args[1].isNil()) {
     writeToFile(interp, args[1], text);
   } else {
@@ -101,7 +102,7 @@ Value writeCharFn(Interp& interp, Args args, void*) {
 // The full name of an existing file or folder, in the drive form; nil when there is none.
 Value findfileFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
-  const std::u16string& name = stringArg(interp, args[0]);
+  const std::u16string name = stringArg(interp, args[0]).str();
   const std::string path = posixPathOf(name);
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return Value();
@@ -130,7 +131,7 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
 // last value; a file that cannot be found or read answers onfailure when it is given.
 Value loadFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 2);
-  const std::u16string& name = stringArg(interp, args[0]);
+  const std::u16string name = stringArg(interp, args[0]).str();
   const std::string path = interp.host().findLispFile(name);
   std::string bytes;
   if (path.empty() || !readWholeFile(path, bytes)) {

@@ -47,7 +47,7 @@ Value terpriFn(Interp& interp, Args args, void*) {
 
 Value promptFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
-  interp.impl().write(stringArg(interp, args[0]));
+  interp.impl().write(stringArg(interp, args[0]).str());
   return Value();
 }
 

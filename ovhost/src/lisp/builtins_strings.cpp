@@ -1,6 +1,8 @@
-// String functions. Strings are UTF-16; lengths and positions count 16-bit units.
+// String functions. Strings are UTF-16 (kept narrow where they can be: text_view.h); lengths
+// and positions count 16-bit units.
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -34,11 +36,33 @@ std::size_t startArg(Interp& interp, Args args, std::size_t i) {
   return s < 0 ? 0 : static_cast<std::size_t>(s);
 }
 
+// The parts are measured first, so the text is written once, straight into its block.
 Value strcatFn(Interp& interp, Args args, void*) {
-  std::u16string out;
-  for (const Value& a : args)
-    out += stringArg(interp, a);
-  return makeString(std::move(out));
+  std::size_t size = 0;
+  bool wide = false;
+  for (const Value& a : args) {
+    const Text part = stringArg(interp, a);
+    size += part.size();
+    wide = wide || part.isWide();
+  }
+  StrObj* s = StrObj::make(size, wide);
+  const Value made = Value::object(s);
+  if (wide) {
+    char16_t* out = s->wideUnits();
+    for (const Value& a : args) {
+      const Text part = stringOf(a);
+      part.copyTo(out);
+      out += part.size();
+    }
+  } else {
+    Text::Narrow* out = s->narrowUnits();
+    for (const Value& a : args) {
+      const Text part = stringOf(a);
+      if (!part.empty()) std::memcpy(out, part.narrow(), part.size());
+      out += part.size();
+    }
+  }
+  return made;
 }
 
 Value strlenFn(Interp& interp, Args args, void*) {
@@ -50,7 +74,7 @@ Value strlenFn(Interp& interp, Args args, void*) {
 
 Value substrFn(Interp& interp, Args args, void*) {
   arity(interp, args, 2, 3);
-  const std::u16string& s = stringArg(interp, args[0]);
+  const Text s = stringArg(interp, args[0]);
   const std::int32_t start = intArg(interp, args[1]);
   if (start < 1) badValue(interp, u"positive", args[1]);
   std::size_t length = std::u16string::npos;
@@ -66,7 +90,7 @@ Value substrFn(Interp& interp, Args args, void*) {
 
 Value strcaseFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 2);
-  std::u16string s = stringArg(interp, args[0]);
+  std::u16string s = stringArg(interp, args[0]).str();
   const bool lower = !optional(args, 1).isNil();
   for (char16_t& c : s)
     c = lower ? ovwin::lowerUnit(c) : ovwin::upperUnit(c);
@@ -75,7 +99,7 @@ Value strcaseFn(Interp& interp, Args args, void*) {
 
 Value asciiFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
-  const std::u16string& s = stringArg(interp, args[0]);
+  const Text s = stringArg(interp, args[0]);
   return Value::integer(s.empty() ? 0 : s[0]);
 }
 
@@ -90,7 +114,7 @@ Value chrFn(Interp& interp, Args args, void*) {
 // nearest limit.
 Value atoiFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
-  const std::u16string& s = stringArg(interp, args[0]);
+  const Text s = stringArg(interp, args[0]);
   std::size_t i = 0;
   while (i < s.size() && isBlank(s[i]))
     ++i;
@@ -108,7 +132,7 @@ Value atoiFn(Interp& interp, Args args, void*) {
 
 Value atofFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
-  const std::u16string& s = stringArg(interp, args[0]);
+  const std::u16string s = stringArg(interp, args[0]).str();
   std::size_t i = 0;
   while (i < s.size() && isBlank(s[i]))
     ++i;
@@ -124,20 +148,20 @@ Value itoaFn(Interp& interp, Args args, void*) {
 
 Value vlStringSearch(Interp& interp, Args args, void*) {
   arity(interp, args, 2, 3);
-  const std::u16string& pattern = stringArg(interp, args[0]);
-  const std::u16string& s = stringArg(interp, args[1]);
+  const Text pattern = stringArg(interp, args[0]);
+  const Text s = stringArg(interp, args[1]);
   const std::size_t start = startArg(interp, args, 2);
   if (start > s.size()) return Value();
   const std::size_t at = s.find(pattern, start);
-  return at == std::u16string::npos ? Value() : Value::integer(static_cast<std::int32_t>(at));
+  return at == Text::npos ? Value() : Value::integer(static_cast<std::int32_t>(at));
 }
 
 // Replaces the first occurrence at or after start.
 Value vlStringSubst(Interp& interp, Args args, void*) {
   arity(interp, args, 3, 4);
-  const std::u16string& replacement = stringArg(interp, args[0]);
-  const std::u16string& pattern = stringArg(interp, args[1]);
-  std::u16string s = stringArg(interp, args[2]);
+  const std::u16string replacement = stringArg(interp, args[0]).str();
+  const std::u16string pattern = stringArg(interp, args[1]).str();
+  std::u16string s = stringArg(interp, args[2]).str();
   const std::size_t start = startArg(interp, args, 3);
   if (start <= s.size()) {
     const std::size_t at = s.find(pattern, start);
@@ -148,16 +172,16 @@ Value vlStringSubst(Interp& interp, Args args, void*) {
 
 Value trim(Interp& interp, Args args, bool left, bool right) {
   arity(interp, args, 2, 2);
-  const std::u16string& set = stringArg(interp, args[0]);
-  const std::u16string& s = stringArg(interp, args[1]);
+  const Text set = stringArg(interp, args[0]);
+  const Text s = stringArg(interp, args[1]);
   std::size_t b = 0;
   std::size_t e = s.size();
   if (left) {
-    while (b < e && set.find(s[b]) != std::u16string::npos)
+    while (b < e && set.find(s[b]) != Text::npos)
       ++b;
   }
   if (right) {
-    while (e > b && set.find(s[e - 1]) != std::u16string::npos)
+    while (e > b && set.find(s[e - 1]) != Text::npos)
       --e;
   }
   return makeString(s.substr(b, e - b));
@@ -178,7 +202,7 @@ Value vlStringRightTrim(Interp& interp, Args args, void*) {
 Value vlStringPosition(Interp& interp, Args args, void*) {
   arity(interp, args, 2, 4);
   const std::int32_t code = intArg(interp, args[0]);
-  const std::u16string& s = stringArg(interp, args[1]);
+  const std::u16string s = stringArg(interp, args[1]).str();
   const std::size_t start = startArg(interp, args, 2);
   const bool fromEnd = !optional(args, 3).isNil();
   if (code < 0 || code > 0xFFFF || start >= s.size()) return Value();
@@ -191,8 +215,9 @@ Value vlStringPosition(Interp& interp, Args args, void*) {
 Value vlStringToList(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
   ListBuilder b;
-  for (char16_t c : stringArg(interp, args[0]))
-    b.add(Value::integer(c));
+  const Text s = stringArg(interp, args[0]);
+  for (std::size_t i = 0; i < s.size(); ++i)
+    b.add(Value::integer(s[i]));
   return b.take();
 }
 

@@ -66,7 +66,7 @@ Value evalFn(Interp& interp, Args args, void*) {
 Value readFn(Interp& interp, Args args, void*) {
   arity(interp, args, 0, 1);
   if (args.empty()) return Value();
-  return interp.readOne(stringArg(interp, args[0]));
+  return interp.readOne(stringArg(interp, args[0]).str());
 }
 
 Value vlSymbolName(Interp& interp, Args args, void*) {

@@ -11,13 +11,13 @@ namespace {
 Value getvarFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
   Value v;
-  if (!interp.host().getSysvar(stringArg(interp, args[0]), v)) return Value();
+  if (!interp.host().getSysvar(stringArg(interp, args[0]).str(), v)) return Value();
   return v;
 }
 
 Value setvarFn(Interp& interp, Args args, void*) {
   arity(interp, args, 2, 2);
-  std::u16string problem = interp.host().setSysvar(stringArg(interp, args[0]), args[1]);
+  std::u16string problem = interp.host().setSysvar(stringArg(interp, args[0]).str(), args[1]);
   if (!problem.empty()) interp.raise(std::move(problem));
   return args[1];
 }
@@ -25,14 +25,14 @@ Value setvarFn(Interp& interp, Args args, void*) {
 Value getenvFn(Interp& interp, Args args, void*) {
   arity(interp, args, 1, 1);
   std::u16string value;
-  if (!ovwin::environmentValue(stringArg(interp, args[0]), value)) return Value();
+  if (!ovwin::environmentValue(stringArg(interp, args[0]).str(), value)) return Value();
   return makeString(std::move(value));
 }
 
 Value setenvFn(Interp& interp, Args args, void*) {
   arity(interp, args, 2, 2);
-  const std::u16string& name = stringArg(interp, args[0]);
-  const std::u16string& value = stringArg(interp, args[1]);
+  const std::u16string name = stringArg(interp, args[0]).str();
+  const std::u16string value = stringArg(interp, args[1]).str();
   if (name.empty() || name.find(u'=') != std::u16string::npos || name.find(u'\0') != name.npos ||
       value.find(u'\0') != value.npos) {
     interp.raise(u"bad argument value: environment variable: " + interp.print(args[0], true));

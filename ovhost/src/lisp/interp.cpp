@@ -52,9 +52,8 @@ Value importValue(Interp& to, const Value& v) {
     }
     case Type::PickSet: {
       // The copy shares the hold, so the set lives while either value does.
-      const NameObj* n = v.as<NameObj>();
-      const auto* held = dynamic_cast<const PickSetObj*>(n);
-      return Value::object(new PickSetObj(n->words[0], n->words[1], held ? held->hold : nullptr));
+      const auto* held = v.as<PickSetObj>();
+      return Value::object(new PickSetObj(held->words[0], held->words[1], held->hold));
     }
     case Type::CatchError:
       return Value::object(new CatchErrorObj(v.as<CatchErrorObj>()->message));

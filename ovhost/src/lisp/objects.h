@@ -20,7 +20,7 @@ class Body;
 class UsubrObj final : public Object {
  public:
   UsubrObj() noexcept;
-  ~UsubrObj() override;
+  ~UsubrObj();
   Symbol* name = nullptr;  // none for a lambda
   std::vector<Symbol*> params;
   std::vector<Symbol*> locals;
@@ -33,7 +33,7 @@ class UsubrObj final : public Object {
 class FileObj final : public Object {
  public:
   FileObj(std::FILE* f, bool w) noexcept : Object(Type::File), file(f), writing(w) {}
-  ~FileObj() override {
+  ~FileObj() {
     if (file) std::fclose(file);
   }
   std::FILE* file;

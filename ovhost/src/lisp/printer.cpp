@@ -31,9 +31,11 @@ void appendAddress(std::u16string& out, const void* p) {
   appendAscii(out, buf);
 }
 
-void appendEscaped(std::u16string& out, const std::u16string& text) {
-  out.push_back(u'"');
-  for (char16_t c : text) {
+// Over the units of a narrow or a wide text alike.
+template <class Unit>
+void appendEscapedUnits(std::u16string& out, const Unit* units, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const char16_t c = units[i];
     switch (c) {
       case u'\\':
         out += u"\\\\";
@@ -63,6 +65,15 @@ void appendEscaped(std::u16string& out, const std::u16string& text) {
           out.push_back(c);
         }
     }
+  }
+}
+
+void appendEscaped(std::u16string& out, Text text) {
+  out.push_back(u'"');
+  if (text.isWide()) {
+    appendEscapedUnits(out, text.wide().data(), text.size());
+  } else {
+    appendEscapedUnits(out, text.narrow(), text.size());
   }
   out.push_back(u'"');
 }
@@ -98,7 +109,7 @@ void printAtom(std::u16string& out, const Value& v, bool escape) {
       if (escape) {
         appendEscaped(out, stringOf(v));
       } else {
-        out += stringOf(v);
+        stringOf(v).appendTo(out);
       }
       break;
     case Type::Sym:

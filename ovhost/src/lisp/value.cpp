@@ -1,8 +1,12 @@
-// Freeing values without recursion, the blocks of conses, building lists, identity.
+// Freeing values without recursion, the blocks of conses and texts, building lists, identity.
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "block_cache.h"
+#include "interp.h"
+#include "objects.h"
 #include "value.h"
 
 namespace ovhost::lisp {
@@ -34,6 +38,44 @@ std::vector<Object*>* threadWaitingList() {
   return threadList;
 }
 
+// Frees an object as the type it is. Its members' references go as it is destroyed.
+void destroyObject(Object* o) noexcept {
+  switch (o->type()) {
+    case Type::Str:
+      delete static_cast<StrObj*>(o);
+      return;
+    case Type::Cons:
+      delete static_cast<ConsObj*>(o);
+      return;
+    case Type::Subr:
+      delete static_cast<SubrObj*>(o);
+      return;
+    case Type::Usubr:
+      delete static_cast<UsubrObj*>(o);
+      return;
+    case Type::External:
+      delete static_cast<ExternalObj*>(o);
+      return;
+    case Type::Ename:
+      delete static_cast<NameObj*>(o);
+      return;
+    case Type::PickSet:
+      delete static_cast<PickSetObj*>(o);
+      return;
+    case Type::File:
+      delete static_cast<FileObj*>(o);
+      return;
+    case Type::CatchError:
+      delete static_cast<CatchErrorObj*>(o);
+      return;
+    case Type::Nil:
+    case Type::Int:
+    case Type::Real:
+    case Type::Sym:
+      break;  // never objects
+  }
+}
+
 }  // namespace
 
 // Objects whose last reference went while another object was being freed wait in a list,
@@ -55,11 +97,11 @@ class Releaser {
     std::vector<Object*>* pending = threadWaitingList();
     if (!pending) pending = &own;
     drainingInto = pending;
-    delete o;  // its members release into pending
+    destroyObject(o);  // its members release into pending
     while (!pending->empty()) {
       Object* next = pending->back();
       pending->pop_back();
-      delete next;
+      destroyObject(next);
     }
     drainingInto = nullptr;
   }
@@ -84,6 +126,46 @@ void* ConsObj::operator new(std::size_t) {
 
 void ConsObj::operator delete(void* block) noexcept {
   ConsBlocks::give(block);
+}
+
+StrObj* StrObj::make(std::size_t size, bool wide) {
+  // Sizes stop short of the two marks that terminatedLength keeps.
+  if (size >= kUnmeasured) throw std::bad_alloc();
+  static_assert(sizeof(StrObj) <= 16, "a text's header shares the base's tail padding");
+  static_assert(sizeof(ConsObj) <= 40, "a cons is its count, its type and two values");
+  void* block = ::operator new(sizeof(StrObj) + size * (wide ? sizeof(char16_t) : 1));
+  return new (block) StrObj(static_cast<std::uint32_t>(size), wide);
+}
+
+namespace {
+
+bool fitsNarrow(const char16_t* units, std::size_t size) noexcept {
+  char16_t all = 0;  // one pass the compiler can widen, without a branch a unit
+  for (std::size_t i = 0; i < size; ++i)
+    all |= units[i];
+  return all <= 0xFF;
+}
+
+}  // namespace
+
+Value makeString(const char16_t* units, std::size_t size) {
+  const bool wide = !fitsNarrow(units, size);
+  StrObj* s = StrObj::make(size, wide);
+  if (wide) {
+    std::memcpy(s->wideUnits(), units, size * sizeof(char16_t));
+  } else if (size) {
+    std::transform(units, units + size, s->narrowUnits(),
+                   [](char16_t c) { return static_cast<Text::Narrow>(c); });
+  }
+  return Value::object(s);
+}
+
+Value makeString(Text text) {
+  // A part of a wide text may be narrow.
+  if (text.isWide()) return makeString(text.wide().data(), text.size());
+  StrObj* s = StrObj::make(text.size(), false);
+  if (!text.empty()) std::memcpy(s->narrowUnits(), text.narrow(), text.size());
+  return Value::object(s);
 }
 
 void ListBuilder::add(Value v) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text_view.h"
+
 namespace ovhost::lisp {
 
 class Interp;
@@ -35,10 +37,12 @@ enum class Type : std::uint8_t {
 };
 
 // Base of every heap object. The count is not atomic: an interpreter lives on one thread.
+// There is no virtual destructor: the type says what an object is, and the releaser frees
+// it as that type, so that no object carries a table pointer (a list of a million names is
+// a million conses and texts: eight bytes each of them add up).
 class Object {
  public:
   explicit Object(Type t) noexcept : type_(t) {}
-  virtual ~Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   Type type() const noexcept { return type_; }
@@ -47,6 +51,10 @@ class Object {
   void release() noexcept;
   // Drops one reference; true when it was the last (the caller then frees the object).
   bool dropReference() noexcept { return --refs_ == 0; }
+
+ protected:
+  // Only as the type it is (destroyObject in value.cpp).
+  ~Object() = default;
 
  private:
   friend class Releaser;
@@ -158,21 +166,40 @@ class Value {
   };
 };
 
-// A text; never changed once made.
+// A text; never changed once made. Its units follow the object in the same block, one byte
+// each when every unit is at most 0xFF, two bytes each otherwise: a list of a million file
+// names costs a block of a hundred bytes a name, not two. Every text is made narrow when it
+// can be, so a narrow and a wide text never hold the same units.
 class StrObj final : public Object {
  public:
-  explicit StrObj(std::u16string t) : Object(Type::Str), text(std::move(t)) {}
+  // A text of size units, narrow or wide, whose units the caller writes before it is used.
+  static StrObj* make(std::size_t size, bool wide);
+  static void operator delete(void* block) noexcept { ::operator delete(block); }
+
+  std::size_t size() const noexcept { return size_; }
+  bool isWide() const noexcept { return wide_; }
+  Text text() const noexcept {
+    return wide_ ? Text(reinterpret_cast<const char16_t*>(this + 1), size_)
+                 : Text(reinterpret_cast<const Text::Narrow*>(this + 1), size_);
+  }
+  Text::Narrow* narrowUnits() noexcept { return reinterpret_cast<Text::Narrow*>(this + 1); }
+  char16_t* wideUnits() noexcept { return reinterpret_cast<char16_t*>(this + 1); }
+
   // The length up to the first NUL, which is all that a terminated copy of the text holds:
   // measured on first use and kept, for the texts handed to modules.
   std::size_t terminatedLength() const noexcept {
-    if (terminated_ == kUnmeasured) terminated_ = std::u16string_view(text).find(u'\0');
-    return terminated_ == std::u16string_view::npos ? text.size() : terminated_;
+    if (terminated_ == kUnmeasured) terminated_ = static_cast<std::uint32_t>(text().find(u'\0'));
+    return terminated_ == kNone ? size_ : terminated_;
   }
-  std::u16string text;
 
  private:
-  static constexpr std::size_t kUnmeasured = std::u16string_view::npos - 1;
-  mutable std::size_t terminated_ = kUnmeasured;
+  StrObj(std::uint32_t size, bool wide) noexcept : Object(Type::Str), wide_(wide), size_(size) {}
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kUnmeasured = UINT32_MAX - 1;
+
+  bool wide_;
+  std::uint32_t size_;
+  mutable std::uint32_t terminated_ = kUnmeasured;
 };
 
 class ConsObj final : public Object {
@@ -199,14 +226,18 @@ inline const Value& Value::cdr() const noexcept {
   return type_ == Type::Cons ? static_cast<ConsObj*>(o_)->cdr : nilValue();
 }
 
-inline Value makeString(std::u16string text) {
-  return Value::object(new StrObj(std::move(text)));
+// A text of the units given, narrow when every unit allows.
+Value makeString(const char16_t* units, std::size_t size);
+inline Value makeString(std::u16string_view text) {
+  return makeString(text.data(), text.size());
 }
+// A text of the view's units (a copy: the view may be another interpreter's).
+Value makeString(Text text);
 inline Value cons(Value a, Value d) {
   return Value::object(new ConsObj(std::move(a), std::move(d)));
 }
-inline const std::u16string& stringOf(const Value& v) noexcept {
-  return v.as<StrObj>()->text;
+inline Text stringOf(const Value& v) noexcept {
+  return v.as<StrObj>()->text();
 }
 
 // An interned symbol: its name in upper case and its value in its interpreter.
@@ -232,6 +263,7 @@ class ListBuilder {
 // An entity or selection-set name: two words, as the host hands them out.
 class NameObj : public Object {
  public:
+  ~NameObj() = default;
   NameObj(Type t, std::int64_t a, std::int64_t b) noexcept : Object(t), words{a, b} {}
   std::int64_t words[2];
 };

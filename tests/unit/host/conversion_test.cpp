@@ -69,6 +69,9 @@ TEST_F(ConversionTest, ArgumentsTakeTheTypesTheDesignLists) {
 TEST_F(ConversionTest, ChainsComeBackAsTheValuesTheyCarry) {
   EXPECT_EQ(roundTrip(u"(1 100000 \"x\" T (1.0 2.0))"), "(1 100000 \"x\" T (1.0 2.0))");
   EXPECT_EQ(roundTrip(u"((1 . 2) (a b))"), "((1 . 2) nil)");  // symbols carry nothing
+  // Texts of one-byte units are widened into the chain; wider ones are copied as they are.
+  EXPECT_EQ(roundTrip(u"(\"h\u00e9\" \"\u0100z\" \"\u00ff\" \"\")"),
+            "(\"h\xc3\xa9\" \"\xc4\x80z\" \"\xc3\xbf\" \"\")");
   // A single list argument is one framed list, which comes back as that list.
   EXPECT_EQ(roundTrip(u"(((1 \"a\") 2))"), "((1 \"a\") 2)");
   EXPECT_EQ(roundTrip(u"(((1 \"a\") 2) 3)"), "(((1 \"a\") 2) 3)");

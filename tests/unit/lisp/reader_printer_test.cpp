@@ -80,8 +80,7 @@ TEST_F(LispTest, OpaqueValuesPrintInBrackets) {
             "\"#<%catch-all-apply-error%>\"");
   interp.setGlobal(u"E",
                    Value::object(new ovhost::lisp::NameObj(ovhost::lisp::Type::Ename, 0x1a2b, 7)));
-  interp.setGlobal(u"S",
-                   Value::object(new ovhost::lisp::NameObj(ovhost::lisp::Type::PickSet, 3, 0)));
+  interp.setGlobal(u"S", Value::object(new ovhost::lisp::PickSetObj(3, 0, nullptr)));
   EXPECT_EQ(eval("(list e s (type e) (type s))"),
             "(<Entity name: 1a2b> <Selection set: 3> ENAME PICKSET)");
   // (princ) answers a value that prints as nothing, so a command ends quietly.

@@ -53,6 +53,34 @@ TEST(Strings, Functions) {
   });
 }
 
+// Texts of units up to 0xFF and texts with wider units, and parts of each, mixed: the
+// functions answer the same whichever way a text keeps its units.
+TEST(Strings, NarrowAndWideUnitsMixed) {
+  expectCases({
+      {"(setq w (strcat \"ab\" (chr 256) \"\xc3\xbf\")) (list w (strlen w) (vl-string->list w))",
+       "(\"ab\xc4\x80\xc3\xbf\" 4 (97 98 256 255))"},
+      {"(setq w (strcat \"ab\" (chr 256))) (list (equal (substr w 1 2) \"ab\") (substr w 3)"
+       " (equal (substr w 3) (chr 256)) (equal w \"ab\") (equal (chr 255) \"\xc3\xbf\"))",
+       "(T \"\xc4\x80\" T nil T)"},
+      {"(list (< \"a\xc3\xbf\" (chr 256)) (< (chr 256) \"a\") (> (strcat \"a\" (chr 256)) \"a\")"
+       " (< \"ab\" (strcat \"ab\" (chr 256))) (= (strcat (chr 256) \"x\") (strcat (chr 256) "
+       "\"x\")))",
+       "(T nil T T T)"},
+      {"(setq w (strcat \"ab\" (chr 256) \"b\")) (list (vl-string-search (chr 256) \"abc\")"
+       " (vl-string-search \"b\" w 2) (vl-string-search (strcat \"b\" (chr 256)) w)"
+       " (vl-string-position 256 w) (vl-string-position 98 w nil t))",
+       "(nil 3 1 2 3)"},
+      {"(list (vl-string-trim (strcat \" \" (chr 256)) (strcat (chr 256) \" ab \" (chr 256)))"
+       " (vl-string-trim \"a\" (strcat \"a\" (chr 256) \"a\")) (strcase (strcat \"\xc3\xa9\" (chr "
+       "256))))",
+       "(\"ab\" \"\xc4\x80\" \"\xc3\x89\xc4\x80\")"},
+      {"(strcat (chr 256) \"\\\"\" (chr 9) (chr 255) (chr 1))", "\"\xc4\x80\\\"\\t\xc3\xbf\\001\""},
+      {"(list (atoi (strcat \" 12\" (chr 256))) (vl-string-subst (chr 256) \"b\" \"abc\")"
+       " (vl-string-subst \"B\" (chr 256) (strcat \"a\" (chr 256))))",
+       "(12 \"a\xc4\x80\x63\" \"aB\")"},
+  });
+}
+
 TEST(Symbols, TypesValuesAndEvaluation) {
   expectCases({
       {"(mapcar 'type (list 1 1.0 \"s\" 'a '(1) car if nil t))",

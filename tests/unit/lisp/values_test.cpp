@@ -1,6 +1,9 @@
 // Freeing values: without recursion, and also after the thread's own destructors have run
 // (a static or thread-local interpreter that goes at exit). Each value holds a probe object
 // that counts its own destruction, so a value that is never freed shows.
+#include <memory>
+#include <span>
+#include <string>
 #include <thread>
 
 #include "lisp_fixture.h"
@@ -11,21 +14,23 @@ namespace {
 
 using ovhost::lisp::cons;
 using ovhost::lisp::ListBuilder;
-using ovhost::lisp::Object;
-using ovhost::lisp::Type;
 
-// An object of a type that nothing here looks into; its destructor counts.
-class Probe final : public Object {
+// A module's function that nothing here calls; its destructor counts. A value naming it
+// owns it alone, so the function goes exactly when the value is freed.
+class Probe final : public ovhost::lisp::ExternalFunction {
  public:
-  explicit Probe(int& freed) noexcept : Object(Type::Ename), freed_(freed) {}
+  explicit Probe(int& freed) noexcept : freed_(freed) {}
   ~Probe() override { ++freed_; }
+  Value call(ovhost::lisp::Interp&, std::span<const Value>) override { return Value(); }
+  const std::u16string& name() const override { return name_; }
 
  private:
   int& freed_;
+  std::u16string name_ = u"PROBE";
 };
 
 Value probe(int& freed) {
-  return Value::object(new Probe(freed));
+  return Value::object(new ovhost::lisp::ExternalObj(std::make_shared<Probe>(freed)));
 }
 
 TEST(Values, AreFreedAfterTheThreadsOwnDestructors) {

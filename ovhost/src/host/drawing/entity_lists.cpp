@@ -83,7 +83,7 @@ bool asInt(const Value& v, int& out) {
 
 bool asText(const Value& v, std::u16string& out) {
   if (v.type() != Type::Str) return false;
-  out = lisp::stringOf(v);
+  out = lisp::stringOf(v).str();
   return true;
 }
 

@@ -49,7 +49,7 @@ Args promptArgs(Interp& interp, std::span<const Value> args, bool basePoint) {
   Args out;
   for (const Value& a : args) {
     if (a.type() == Type::Str && out.prompt.empty()) {
-      out.prompt = lisp::stringOf(a);
+      out.prompt = lisp::stringOf(a).str();
     } else if (basePoint && !out.base && isPointValue(a)) {
       double c[3] = {0, 0, 0};
       int k = 0;
@@ -115,7 +115,7 @@ Value initget(Interp& interp, std::span<const Value> args, void*) {
     if (a.type() == Type::Int) {
       ig.flags = a.asInt();
     } else if (a.type() == Type::Str) {
-      ig.keywords = input::splitKeywords(lisp::stringOf(a));
+      ig.keywords = input::splitKeywords(lisp::stringOf(a).str());
     } else if (!a.isNil()) {
       interp.badArgument(u"fixnump", a);
     }

@@ -33,7 +33,7 @@ Value svgout(Interp& interp, std::span<const Value> args, void*) {
     if (!only) interp.raise(u"bad argument value: a selection set of another document");
   }
   std::u16string why;
-  if (!writeDrawingSvg(*doc, lisp::stringOf(args[0]), only, why))
+  if (!writeDrawingSvg(*doc, lisp::stringOf(args[0]).str(), only, why))
     interp.raise(u"ovhost:svgout: " + why);
   return args[0];
 }
@@ -44,7 +44,7 @@ Value dragSvg(Interp& interp, std::span<const Value> args, void*) {
   HostState* h = hostState();
   if (!doc || !h) interp.raise(u"no drawing is open");
   if (args[0].type() != Type::Str) interp.badArgument(u"stringp", args[0]);
-  const std::u16string& prefix = lisp::stringOf(args[0]);
+  const std::u16string prefix = lisp::stringOf(args[0]).str();
   const input::DragRecord& record = h->input.drag;
   std::vector<svg::Picture> pictures;
   for (const input::DragFrame& frame : record.frames) {
