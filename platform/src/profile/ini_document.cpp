@@ -105,10 +105,29 @@ void IniDocument::parse() {
   Section* current = nullptr;
   std::u16string foldedName;
   std::size_t pos = bodyStart_;
+  std::size_t nextLf = 0;
+  std::size_t nextCr = 0;
+  [[maybe_unused]] auto nextOf = [&](char c, std::size_t from) {
+    const void* at = std::memchr(b + from, c, end - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - b) : end;
+  };
+  if constexpr (Unit == 1) {
+    nextLf = nextOf('\n', pos);
+    nextCr = nextOf('\r', pos);
+  }
   while (pos < end) {
     std::size_t contentEnd = pos;
-    while (contentEnd < end && unitAt(contentEnd) != u'\r' && unitAt(contentEnd) != u'\n') {
-      contentEnd += Unit;
+    if constexpr (Unit == 1) {
+      // Lines end at the first CR or LF; memchr finds them many bytes at a time, and where
+      // each next one lies is kept, so that a file with only one kind is not searched again
+      // to its end for every line.
+      if (nextLf < pos) nextLf = nextOf('\n', pos);
+      if (nextCr < pos) nextCr = nextOf('\r', pos);
+      contentEnd = std::min(nextLf, nextCr);
+    } else {
+      while (contentEnd < end && unitAt(contentEnd) != u'\r' && unitAt(contentEnd) != u'\n') {
+        contentEnd += Unit;
+      }
     }
     std::size_t next = contentEnd;
     if (next < end) {
