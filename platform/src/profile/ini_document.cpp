@@ -64,7 +64,10 @@ std::u16string_view trimBlanks(std::u16string_view text) noexcept {
   return text;
 }
 
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+// The arena's first block is sized for a file of short lines, so that a typical file's keys
+// take one or two blocks.
+IniDocument::IniDocument(std::string bytes)
+    : bytes_(std::move(bytes)), arena_(bytes_.size() / 2 + 1024) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data());
   if (bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
     encoding_ = Encoding::Utf16Le;
@@ -175,7 +178,7 @@ void IniDocument::parse() {
     const std::size_t index = lines_.size();
     if (line.kind == Kind::Section) {
       foldedNameOf(line, foldedName);
-      auto [it, added] = sections_.try_emplace(foldedName);
+      auto [it, added] = sections_.try_emplace(foldedName, &arena_);
       if (added) sectionOrder_.push_back(foldedName);
       it->second.headers.push_back(index);
       current = &it->second;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,10 +65,14 @@ class IniDocument {
   };
   template <class T>
   using NameMap = std::unordered_map<std::u16string, T, NameHash, std::equal_to<>>;
+  // A file has thousands of keys: their entries come from the document's own arena, so that
+  // parsing does not allocate each one and the whole lot goes at once with the document.
+  using KeyMap = std::pmr::unordered_map<std::u16string, std::size_t, NameHash, std::equal_to<>>;
   struct Section {
+    explicit Section(std::pmr::memory_resource* arena) : keys(arena) {}
     std::vector<std::size_t> headers;   // header line of each section of this name
     std::vector<std::size_t> keyOrder;  // first line of each key, in file order
-    NameMap<std::size_t> keys;          // folded key -> first line
+    KeyMap keys;                        // folded key -> first line
   };
 
   template <std::size_t Unit>
@@ -86,6 +91,7 @@ class IniDocument {
   bool endsWithLineEnd() const;
 
   std::string bytes_;
+  std::pmr::monotonic_buffer_resource arena_;
   Encoding encoding_ = Encoding::Utf8;
   std::size_t bodyStart_ = 0;  // after the byte-order mark
   std::string lineEnd_;        // the file's first line end, encoded; empty when it has none
