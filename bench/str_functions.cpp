@@ -21,16 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "ovhost/host.h"
+#include "module_host.h"
 #include "ovwin/crt.h"
 #include "ovwin/text.h"
 #include "paired.h"
 #include "string/find_text.h"
 #include "string/replace.h"
 #include "texts.h"
-
-extern "C" std::int32_t ovrxEntryPoint(std::int32_t message, void* appId);
-extern "C" std::uint32_t ovrxGetApiVersion(std::uint32_t value);
 
 namespace {
 
@@ -45,26 +42,12 @@ std::u16string withNeedle(std::size_t length) {
 
 volatile std::size_t sink;
 
-class LispSide {
+// The module's host with the text helpers these figures need.
+class LispSide : public bench::ModuleHost {
  public:
-  LispSide() : host_(ovhost::HostOptions{false}) {
-    host_.openDocument(u"Bench.pln");
-    std::u16string why;
-    if (!host_.loadLinkedModule(u"vext", ovrxEntryPoint, ovrxGetApiVersion, &why)) {
-      std::fprintf(stderr, "cannot load the module: %s\n", ovwin::toUtf8(why).c_str());
-      std::exit(1);
-    }
-  }
   // Gives a LISP global a text (letters and spaces only: no escapes needed).
   void set(const char16_t* name, const std::u16string& text) {
     run(u"(setq " + std::u16string(name) + u" \"" + text + u"\")");
-  }
-  void run(const std::u16string& expression) {
-    const ovhost::EvalOutcome r = host_.eval(expression);
-    if (!r.ok) {
-      std::fprintf(stderr, "LISP error: %s\n", ovwin::toUtf8(r.error).c_str());
-      std::exit(1);
-    }
   }
   // Seconds per call of (call) in a (repeat calls ...) loop.
   double perCall(int calls, const std::u16string& call) {
@@ -72,9 +55,6 @@ class LispSide {
     run(u"(repeat " + ovwin::fromUtf8(std::to_string(calls)) + u" " + call + u")");
     return bench::secondsSince(begin) / calls;
   }
-
- private:
-  ovhost::Host host_;
 };
 
 // A lowered copy as a C++ programmer writes one: ASCII in place, std::towlower beyond.

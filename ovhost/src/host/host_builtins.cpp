@@ -50,8 +50,13 @@ Value docActivate(Interp& interp, std::span<const Value> args, void* context) {
   arity(interp, args, 1, 1);
   Document* doc = documentArg(interp, h, args, 0);
   if (!doc) return Value();
-  // Takes effect for the host's next input; the running LISP stays in its document.
-  h.owner->activateDocument(doc->id());
+  // The document gets the host's next input: while a LISP runs, the switch waits until it
+  // ends (as for NEW and OPEN), and the running LISP stays in its document meanwhile.
+  if (h.active && h.active->evaluating > 0) {
+    h.activateAfterLisp = doc->id();
+  } else {
+    h.owner->activateDocument(doc->id());
+  }
   return interp.t();
 }
 

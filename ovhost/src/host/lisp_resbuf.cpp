@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "host_state.h"
 #include "ov/ovut.h"
 
 namespace ovhost {
@@ -246,10 +247,12 @@ Value atomValue(lisp::Interp& interp, const resbuf* n) {
     case kResT:
       return interp.t();
     case kResEntityName:
+      return Value::object(new lisp::NameObj(Type::Ename, n->value.name[0], n->value.name[1]));
     case kResPickSet:
-      return Value::object(
-          new lisp::NameObj(n->type == kResEntityName ? Type::Ename : Type::PickSet,
-                            n->value.name[0], n->value.name[1]));
+      // The value holds the set as every other value naming it does.
+      if (HostState* h = hostState())
+        return selectionSetValue(*h, n->value.name[0], n->value.name[1]);
+      return Value::object(new lisp::PickSetObj(n->value.name[0], n->value.name[1], nullptr));
     default:
       break;
   }

@@ -1,10 +1,11 @@
 // Selection sets and their LISP functions: ssget (every entity, "X", with a filter on type,
-// layer and colour; the previous set, "P"), ssadd, ssdel, sslength, ssname, ssmemb; and
-// ovedSSClearPrevious. A set's name carries its number and its document's id, so that a
-// name from one document never reaches into another.
+// layer and colour; the previous set, "P"), ssadd, ssdel, sslength, ssname, ssmemb;
+// ovedSSClearPrevious; and ovhost:selection-sets, their count. A set's name carries its
+// number and its document's id, so that a name from one document never reaches into another.
 #include "selection_sets.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "builtin_groups.h"
 #include "drawing/entity_lists.h"
@@ -34,8 +35,8 @@ Document& documentOf(Interp& interp) {
   return *doc;
 }
 
-Value setValue(Document& doc, std::int64_t number) {
-  return Value::object(new lisp::NameObj(Type::PickSet, number, doc.id()));
+Value setValue(Document& doc, SelectionSets::Made made) {
+  return Value::object(new lisp::PickSetObj(made.number, doc.id(), std::move(made.hold)));
 }
 
 std::vector<OvDbObjectId>& setArg(Interp& interp, Document& doc, const Value& v) {
@@ -131,9 +132,9 @@ Value ssget(Interp& interp, std::span<const Value> args, void*) {
         u"previous set)");
   }
   if (members.empty()) return Value();
-  const std::int64_t number = doc.selections.create(std::move(members));
-  doc.selections.setPrevious(number);
-  return setValue(doc, number);
+  SelectionSets::Made made = doc.selections.create(std::move(members));
+  doc.selections.setPrevious(made.number);
+  return setValue(doc, std::move(made));
 }
 
 // (ssadd) a new empty set; (ssadd ename) a new set of it; (ssadd ename ss) adds it to ss.
@@ -186,17 +187,82 @@ Value ssmemb(Interp& interp, std::span<const Value> args, void*) {
   return in ? args[0] : Value();
 }
 
+// (ovhost:selection-sets): how many sets the document holds, the previous set included; a
+// script sees with it that the sets it dropped are gone.
+Value selectionSetCount(Interp& interp, std::span<const Value> args, void*) {
+  arity(interp, args, 0, 0);
+  return Value::integer(static_cast<std::int32_t>(documentOf(interp).selections.size()));
+}
+
 }  // namespace
 
-std::int64_t SelectionSets::create(std::vector<OvDbObjectId> members) {
+struct SelectionSets::Table {
+  struct Set {
+    std::vector<OvDbObjectId> members;
+    std::weak_ptr<const void> hold;  // expired while the set is being freed
+  };
+  std::unordered_map<std::int64_t, Set> sets;
+};
+
+// The shared hold on one set: freeing it frees the set, unless the document (and so the
+// table) went first.
+struct SelectionSets::Hold {
+  Hold(std::weak_ptr<Table> t, std::int64_t n) noexcept : table(std::move(t)), number(n) {}
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  std::weak_ptr<Table> table;
+  std::int64_t number;
+  ~Hold() {
+    if (const std::shared_ptr<Table> t = table.lock()) t->sets.erase(number);
+  }
+};
+
+SelectionSets::SelectionSets() : table_(std::make_shared<Table>()) {}
+
+SelectionSets::~SelectionSets() {
+  // The previous set's hold goes first, while the table it frees from is still there.
+  previousHold_.reset();
+}
+
+SelectionSets::Made SelectionSets::create(std::vector<OvDbObjectId> members) {
   const std::int64_t number = nextNumber++;
-  sets_.emplace(number, std::move(members));
-  return number;
+  auto hold = std::make_shared<const Hold>(table_, number);
+  table_->sets.emplace(number, Table::Set{std::move(members), hold});
+  return {number, std::move(hold)};
+}
+
+std::shared_ptr<const void> SelectionSets::hold(std::int64_t number) const {
+  const auto it = table_->sets.find(number);
+  return it == table_->sets.end() ? nullptr : it->second.hold.lock();
 }
 
 std::vector<OvDbObjectId>* SelectionSets::find(std::int64_t number) noexcept {
-  const auto it = sets_.find(number);
-  return it == sets_.end() ? nullptr : &it->second;
+  const auto it = table_->sets.find(number);
+  return it == table_->sets.end() ? nullptr : &it->second.members;
+}
+
+std::size_t SelectionSets::size() const noexcept {
+  return table_->sets.size();
+}
+
+void SelectionSets::setPrevious(std::int64_t number) {
+  // The new hold is taken before the old one goes: the old previous set may be this one.
+  std::shared_ptr<const void> held = hold(number);
+  previous_ = held ? number : 0;
+  previousHold_ = std::move(held);
+}
+
+void SelectionSets::clearPrevious() noexcept {
+  previous_ = 0;
+  previousHold_.reset();
+}
+
+lisp::Value selectionSetValue(HostState& host, std::int64_t number, std::int64_t document) {
+  Document* doc = nullptr;
+  if (document >= INT_MIN && document <= INT_MAX)
+    doc = host.find(static_cast<DocumentId>(document));
+  return Value::object(
+      new lisp::PickSetObj(number, document, doc ? doc->selections.hold(number) : nullptr));
 }
 
 const std::vector<OvDbObjectId>* selectionSetMembers(HostState& host, const OvName& name) {
@@ -212,6 +278,7 @@ void registerSelectionBuiltins(lisp::Interp& interp) {
   interp.defineSubr(u"sslength", sslength);
   interp.defineSubr(u"ssname", ssname);
   interp.defineSubr(u"ssmemb", ssmemb);
+  interp.defineSubr(u"ovhost:selection-sets", selectionSetCount);
 }
 
 }  // namespace ovhost

@@ -46,10 +46,15 @@ Value importValue(Interp& to, const Value& v) {
       return makeString(stringOf(v));
     case Type::Sym:
       return to.sym(v.asSymbol()->name);
-    case Type::Ename:
-    case Type::PickSet: {
+    case Type::Ename: {
       const NameObj* n = v.as<NameObj>();
       return Value::object(new NameObj(v.type(), n->words[0], n->words[1]));
+    }
+    case Type::PickSet: {
+      // The copy shares the hold, so the set lives while either value does.
+      const NameObj* n = v.as<NameObj>();
+      const auto* held = dynamic_cast<const PickSetObj*>(n);
+      return Value::object(new PickSetObj(n->words[0], n->words[1], held ? held->hold : nullptr));
     }
     case Type::CatchError:
       return Value::object(new CatchErrorObj(v.as<CatchErrorObj>()->message));

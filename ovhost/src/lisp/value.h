@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -229,10 +230,22 @@ class ListBuilder {
 };
 
 // An entity or selection-set name: two words, as the host hands them out.
-class NameObj final : public Object {
+class NameObj : public Object {
  public:
   NameObj(Type t, std::int64_t a, std::int64_t b) noexcept : Object(t), words{a, b} {}
   std::int64_t words[2];
+};
+
+// A selection set's name with its share of the host's hold on the set: the host keeps a set
+// while any hold on it lives, so the set goes with the last value that names it (and the
+// host's own holds). Copies of the value share the object; a name made again from its words
+// (a module's result, another interpreter) takes a hold of its own from the host. A null
+// hold names a set that is gone.
+class PickSetObj final : public NameObj {
+ public:
+  PickSetObj(std::int64_t number, std::int64_t document, std::shared_ptr<const void> h) noexcept
+      : NameObj(Type::PickSet, number, document), hold(std::move(h)) {}
+  std::shared_ptr<const void> hold;
 };
 
 }  // namespace ovhost::lisp

@@ -29,7 +29,9 @@ TEST(TypedInput, PointsAndKeywords) {
         Case{u"", false, {}}}) {
     OvGePoint3d p;
     EXPECT_EQ(parsePoint(c.text, ref, 2, p), c.ok) << ovwin::toUtf8(c.text);
-    if (c.ok) EXPECT_TRUE(geotest::near(p, c.want, 0)) << ovwin::toUtf8(c.text);
+    if (c.ok) {
+      EXPECT_TRUE(geotest::near(p, c.want, 0)) << ovwin::toUtf8(c.text);
+    }
   }
   const std::vector<std::u16string> keywords = {u"LType", u"eXit", u"color", u"Width"};
   struct Match {
@@ -43,7 +45,9 @@ TEST(TypedInput, PointsAndKeywords) {
                          Match{u"", nullptr}}) {
     const auto k = matchKeyword(keywords, m.typed);
     EXPECT_EQ(k.has_value(), m.want != nullptr) << ovwin::toUtf8(m.typed);
-    if (k && m.want) EXPECT_EQ(*k, m.want);
+    if (k && m.want) {
+      EXPECT_EQ(*k, m.want);
+    }
   }
 }
 

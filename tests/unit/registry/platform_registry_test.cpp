@@ -257,7 +257,9 @@ TEST_F(PlatformRegistry, MismatchedBinariesAndMissingValuesAnswerAsWindowsDoes) 
     EXPECT_EQ(type, REG_BINARY);
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(std::memcmp(data, eight, 8) == 0, room >= 8) << room;
-    if (room < 8) EXPECT_EQ(data[0], 0xAB);
+    if (room < 8) {
+      EXPECT_EQ(data[0], 0xAB);
+    }
   }
   for (const char16_t* name : {u"absent", u""}) {
     BYTE data[16];
