@@ -75,19 +75,38 @@ std::array<std::string, 26> driveRoots() {
   return roots;
 }
 
+namespace {
+
+bool isDriveSetting(const char* entry) noexcept {
+  if (entry[0] != 'O' && entry[0] != 'X' && entry[0] != 'H') return false;
+  const std::string_view text(entry);
+  return text.starts_with("OVWIN_DRIVE_") || text.starts_with("OVWIN_ROOT=") ||
+         text.starts_with("XDG_DATA_HOME=") || text.starts_with("HOME=");
+}
+
+}  // namespace
+
 std::string driveSettings() {
   std::string settings;
   for (char** e = environ; e && *e; ++e) {
-    const char* entry = *e;
-    if (entry[0] != 'O' && entry[0] != 'X' && entry[0] != 'H') continue;
-    const std::string_view text(entry);
-    if (text.starts_with("OVWIN_DRIVE_") || text.starts_with("OVWIN_ROOT=") ||
-        text.starts_with("XDG_DATA_HOME=") || text.starts_with("HOME=")) {
-      settings += text;
-      settings += '\0';
-    }
+    if (!isDriveSetting(*e)) continue;
+    settings += *e;
+    settings += '\0';
   }
   return settings;
+}
+
+bool sameDriveSettings(std::string_view known) noexcept {
+  for (char** e = environ; e && *e; ++e) {
+    if (!isDriveSetting(*e)) continue;
+    const std::string_view text(*e);
+    if (known.size() <= text.size() || known.compare(0, text.size(), text) != 0 ||
+        known[text.size()] != '\0') {
+      return false;
+    }
+    known.remove_prefix(text.size() + 1);
+  }
+  return known.empty();
 }
 
 bool makeFolders(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace ovwin::config {
 
@@ -31,6 +32,8 @@ std::array<std::string, 26> driveRoots();
 // The settings that driveRoots depends on, as one text that changes whenever one of them
 // does: cheaper to compare than the drives themselves.
 std::string driveSettings();
+// Whether driveSettings() would answer known now, found without building the text.
+bool sameDriveSettings(std::string_view known) noexcept;
 
 // Creates a folder and its parents (mode 0700 for the ones it makes); false on failure.
 bool makeFolders(const std::string& path);

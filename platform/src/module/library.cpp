@@ -96,8 +96,22 @@ void addLibraryFolder(std::string folder) {
   addedFolders().push_back(std::move(folder));
 }
 
+// The program's own file. The kernel answers the link with a path that has no link, "." or
+// ".." in it, so realpath's walk over every component (a system call each) is needed only
+// when that path does not name the file, as when the program was deleted.
+static std::string executablePath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0 && buf[0] == '/') {
+    buf[n] = 0;
+    struct stat st {};
+    if (::lstat(buf, &st) == 0 && !S_ISLNK(st.st_mode)) return buf;
+  }
+  return canonical("/proc/self/exe");
+}
+
 std::string executableFolder() {
-  const std::string exe = canonical("/proc/self/exe");
+  const std::string exe = executablePath();
   const std::size_t slash = exe.rfind('/');
   return slash == std::string::npos || slash == 0 ? "/" : exe.substr(0, slash);
 }

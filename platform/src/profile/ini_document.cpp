@@ -3,6 +3,7 @@
 // value it answers.
 #include "ini_document.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ovwin/text.h"
@@ -22,6 +23,37 @@ std::u16string folded(std::u16string_view name) {
   return out;
 }
 
+// The folded form of a name to look up, on the stack when the name is short.
+class FoldedName {
+ public:
+  explicit FoldedName(std::u16string_view name) {
+    if (name.size() <= kInline) {
+      for (std::size_t i = 0; i < name.size(); ++i)
+        inline_[i] = upperUnit(name[i]);
+      view_ = std::u16string_view(inline_, name.size());
+    } else {
+      heap_ = folded(name);
+      view_ = heap_;
+    }
+  }
+  FoldedName(const FoldedName&) = delete;
+  FoldedName& operator=(const FoldedName&) = delete;
+  std::u16string_view view() const noexcept { return view_; }
+
+ private:
+  static constexpr std::size_t kInline = 256;
+  char16_t inline_[kInline];
+  std::u16string heap_;
+  std::u16string_view view_;
+};
+
+bool allAscii(std::string_view bytes) noexcept {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::u16string_view trimBlanks(std::u16string_view text) noexcept {
@@ -32,7 +64,10 @@ std::u16string_view trimBlanks(std::u16string_view text) noexcept {
   return text;
 }
 
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+// The arena's first block is sized for a file of short lines, so that a typical file's keys
+// take one or two blocks.
+IniDocument::IniDocument(std::string bytes)
+    : bytes_(std::move(bytes)), arena_(bytes_.size() / 2 + 1024) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data());
   if (bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
     encoding_ = Encoding::Utf16Le;
@@ -73,10 +108,29 @@ void IniDocument::parse() {
   Section* current = nullptr;
   std::u16string foldedName;
   std::size_t pos = bodyStart_;
+  std::size_t nextLf = 0;
+  std::size_t nextCr = 0;
+  [[maybe_unused]] auto nextOf = [&](char c, std::size_t from) {
+    const void* at = std::memchr(b + from, c, end - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - b) : end;
+  };
+  if constexpr (Unit == 1) {
+    nextLf = nextOf('\n', pos);
+    nextCr = nextOf('\r', pos);
+  }
   while (pos < end) {
     std::size_t contentEnd = pos;
-    while (contentEnd < end && unitAt(contentEnd) != u'\r' && unitAt(contentEnd) != u'\n') {
-      contentEnd += Unit;
+    if constexpr (Unit == 1) {
+      // Lines end at the first CR or LF; memchr finds them many bytes at a time, and where
+      // each next one lies is kept, so that a file with only one kind is not searched again
+      // to its end for every line.
+      if (nextLf < pos) nextLf = nextOf('\n', pos);
+      if (nextCr < pos) nextCr = nextOf('\r', pos);
+      contentEnd = std::min(nextLf, nextCr);
+    } else {
+      while (contentEnd < end && unitAt(contentEnd) != u'\r' && unitAt(contentEnd) != u'\n') {
+        contentEnd += Unit;
+      }
     }
     std::size_t next = contentEnd;
     if (next < end) {
@@ -123,15 +177,15 @@ void IniDocument::parse() {
 
     const std::size_t index = lines_.size();
     if (line.kind == Kind::Section) {
-      std::u16string name = folded(nameOf(line));
-      auto [it, added] = sections_.try_emplace(name);
-      if (added) sectionOrder_.push_back(std::move(name));
+      foldedNameOf(line, foldedName);
+      auto [it, added] = sections_.try_emplace(foldedName, &arena_);
+      if (added) sectionOrder_.push_back(foldedName);
       it->second.headers.push_back(index);
       current = &it->second;
     } else if (line.kind == Kind::Entry && current) {
       // The first occurrence of a key wins, also across sections of the same name.
-      foldedName = folded(nameOf(line));
-      if (current->keys.try_emplace(std::move(foldedName), index).second) {
+      foldedNameOf(line, foldedName);
+      if (current->keys.try_emplace(foldedName, index).second) {
         current->keyOrder.push_back(index);
       }
     }
@@ -154,6 +208,23 @@ std::u16string IniDocument::decode(std::size_t from, std::size_t to) const {
   return text;
 }
 
+void IniDocument::foldedNameOf(const Line& line, std::u16string& out) const {
+  out.clear();
+  if (line.nameEnd <= line.nameStart) return;
+  const std::string_view bytes =
+      std::string_view(bytes_).substr(line.nameStart, line.nameEnd - line.nameStart);
+  if (encoding_ != Encoding::Utf16Le && allAscii(bytes)) {
+    // ASCII decodes unit for unit.
+    out.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      out[i] = asciiUpper(static_cast<char16_t>(bytes[i]));
+    return;
+  }
+  out = decode(line.nameStart, line.nameEnd);
+  for (char16_t& c : out)
+    c = upperUnit(c);
+}
+
 std::u16string IniDocument::valueOf(const Line& line) const {
   std::u16string value = decode(line.valueStart, line.valueEnd);
   if (value.size() >= 2 && value.front() == value.back() &&
@@ -164,17 +235,52 @@ std::u16string IniDocument::valueOf(const Line& line) const {
 }
 
 const IniDocument::Section* IniDocument::section(std::u16string_view name) const {
-  const auto it = sections_.find(folded(trimBlanks(name)));
+  const FoldedName wanted(trimBlanks(name));
+  const auto it = sections_.find(wanted.view());
   return it == sections_.end() ? nullptr : &it->second;
+}
+
+const IniDocument::Line* IniDocument::entry(std::u16string_view sectionName,
+                                            std::u16string_view key) const {
+  const Section* s = section(sectionName);
+  if (!s) return nullptr;
+  const FoldedName wanted(trimBlanks(key));
+  const auto it = s->keys.find(wanted.view());
+  return it == s->keys.end() ? nullptr : &lines_[it->second];
 }
 
 std::optional<std::u16string> IniDocument::find(std::u16string_view sectionName,
                                                 std::u16string_view key) const {
-  const Section* s = section(sectionName);
-  if (!s) return std::nullopt;
-  const auto it = s->keys.find(folded(trimBlanks(key)));
-  if (it == s->keys.end()) return std::nullopt;
-  return valueOf(lines_[it->second]);
+  const Line* line = entry(sectionName, key);
+  if (!line) return std::nullopt;
+  return valueOf(*line);
+}
+
+bool IniDocument::copyValue(std::u16string_view sectionName, std::u16string_view key, char16_t* out,
+                            std::size_t size, std::size_t& copied) const {
+  const Line* line = entry(sectionName, key);
+  if (!line) return false;
+  std::string_view bytes;
+  if (line->valueEnd > line->valueStart) {
+    bytes = std::string_view(bytes_).substr(line->valueStart, line->valueEnd - line->valueStart);
+  }
+  if (encoding_ == Encoding::Utf16Le || !allAscii(bytes)) {
+    const std::u16string value = valueOf(*line);
+    copied = std::min(value.size(), size - 1);
+    std::copy_n(value.data(), copied, out);
+    out[copied] = 0;
+    return true;
+  }
+  // ASCII decodes unit for unit, so the quotes are seen in the bytes as valueOf sees them.
+  if (bytes.size() >= 2 && bytes.front() == bytes.back() &&
+      (bytes.front() == '"' || bytes.front() == '\'')) {
+    bytes = bytes.substr(1, bytes.size() - 2);
+  }
+  copied = std::min(bytes.size(), size - 1);
+  for (std::size_t i = 0; i < copied; ++i)
+    out[i] = static_cast<char16_t>(bytes[i]);
+  out[copied] = 0;
+  return true;
 }
 
 std::vector<std::u16string> IniDocument::sectionNames() const {

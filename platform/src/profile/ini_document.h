@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,10 @@ class IniDocument {
 
   // The value of the first occurrence of key in the section; none when there is none.
   std::optional<std::u16string> find(std::u16string_view section, std::u16string_view key) const;
+  // find's value copied into out (at most size - 1 units, then a terminator) with the number
+  // of units copied; false, out untouched, when there is no such key. size is at least 1.
+  bool copyValue(std::u16string_view section, std::u16string_view key, char16_t* out,
+                 std::size_t size, std::size_t& copied) const;
   // Section names in file order, each once; empty names are left out.
   std::vector<std::u16string> sectionNames() const;
   // Key names of the section in file order, each once; false when there is no such section.
@@ -49,15 +55,33 @@ class IniDocument {
     std::size_t contentEnd;  // end of the text before the line end
     std::size_t next;        // first byte of the next line
   };
+  // Folded names are looked up by a view of a folded copy kept on the stack, so that a
+  // lookup makes no string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const noexcept {
+      return std::hash<std::u16string_view>{}(name);
+    }
+  };
+  template <class T>
+  using NameMap = std::unordered_map<std::u16string, T, NameHash, std::equal_to<>>;
+  // A file has thousands of keys: their entries come from the document's own arena, so that
+  // parsing does not allocate each one and the whole lot goes at once with the document.
+  using KeyMap = std::pmr::unordered_map<std::u16string, std::size_t, NameHash, std::equal_to<>>;
   struct Section {
+    explicit Section(std::pmr::memory_resource* arena) : keys(arena) {}
     std::vector<std::size_t> headers;   // header line of each section of this name
     std::vector<std::size_t> keyOrder;  // first line of each key, in file order
-    std::unordered_map<std::u16string, std::size_t> keys;  // folded key -> first line
+    KeyMap keys;                        // folded key -> first line
   };
 
   template <std::size_t Unit>
   void parse();
   const Section* section(std::u16string_view name) const;
+  // The line of the first occurrence of key in the section; null when there is none.
+  const Line* entry(std::u16string_view section, std::u16string_view key) const;
+  // The folded name of a line, made in place of what out held.
+  void foldedNameOf(const Line& line, std::u16string& out) const;
   std::u16string decode(std::size_t from, std::size_t to) const;
   std::u16string nameOf(const Line& line) const { return decode(line.nameStart, line.nameEnd); }
   std::u16string valueOf(const Line& line) const;
@@ -67,12 +91,13 @@ class IniDocument {
   bool endsWithLineEnd() const;
 
   std::string bytes_;
+  std::pmr::monotonic_buffer_resource arena_;
   Encoding encoding_ = Encoding::Utf8;
   std::size_t bodyStart_ = 0;  // after the byte-order mark
   std::string lineEnd_;        // the file's first line end, encoded; empty when it has none
   std::vector<Line> lines_;
   std::vector<std::u16string> sectionOrder_;  // folded names, first appearance
-  std::unordered_map<std::u16string, Section> sections_;
+  NameMap<Section> sections_;
 };
 
 // Blanks removed at both ends: space, tab, vertical tab, form feed.

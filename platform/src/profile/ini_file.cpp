@@ -230,6 +230,27 @@ DWORD lockFile(const std::string& path, Fd& fd, struct stat& st) {
   }
 }
 
+// A name with its drive and a separator after it ("Z:/a", "c:\\b") means the same file
+// whatever the current folder.
+bool fromDriveRoot(std::u16string_view name) noexcept {
+  return name.size() >= 3 && asciiUpper(name[0]) >= u'A' && asciiUpper(name[0]) <= u'Z' &&
+         name[1] == u':' && (name[2] == u'\\' || name[2] == u'/');
+}
+
+// The last name mapped by this thread and what it was mapped under: a script reads one file
+// many times, and the mapping depends only on the name, the current folder (for a name
+// without its drive) and the drive settings, which are compared afresh at every call.
+struct MappedName {
+  bool known = false;
+  std::u16string name;
+  bool withFolder = false;
+  std::string folder;
+  std::string settings;
+  std::string path;
+};
+
+thread_local MappedName lastMapped;
+
 }  // namespace
 
 bool iniPath(std::u16string_view fileName, std::string& path, DWORD& error) {
@@ -237,7 +258,27 @@ bool iniPath(std::u16string_view fileName, std::string& path, DWORD& error) {
     path = config::windowsDir() + "/" + toUtf8(fileName);
     return true;
   }
+  const bool withFolder = !fromDriveRoot(fileName);
+  char folder[PATH_MAX];
+  // A current folder that cannot be read here (too long, removed) is left to the mapping.
+  const bool folderRead = !withFolder || ::getcwd(folder, sizeof folder) != nullptr;
+  MappedName& last = lastMapped;
+  if (folderRead && last.known && last.withFolder == withFolder && last.name == fileName &&
+      (!withFolder || last.folder == folder) && config::sameDriveSettings(last.settings)) {
+    path = last.path;
+    return true;
+  }
+  last.known = false;
+  std::string settings = config::driveSettings();
   path = toPosixPath(fileName);
+  if (folderRead && !path.empty()) {
+    last.name.assign(fileName);
+    last.withFolder = withFolder;
+    last.folder = withFolder ? std::string(folder) : std::string();
+    last.settings = std::move(settings);
+    last.path = path;
+    last.known = true;
+  }
   if (path.empty()) {
     error = ERROR_PATH_NOT_FOUND;
     return false;

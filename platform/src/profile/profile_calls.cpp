@@ -125,14 +125,14 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
       SetLastError(ERROR_SUCCESS);
       return copyList(names, returned, size);
     }
-    const std::optional<std::u16string> value =
-        document ? document->find(ovwin::wideView(section), ovwin::wideView(key)) : std::nullopt;
-    if (!value) {
+    std::size_t copied = 0;
+    if (!document || !document->copyValue(ovwin::wideView(section), ovwin::wideView(key), returned,
+                                          size, copied)) {
       SetLastError(document ? ERROR_FILE_NOT_FOUND : error);
       return copyValue(fallback, returned, size);
     }
     SetLastError(ERROR_SUCCESS);
-    return copyValue(*value, returned, size);
+    return static_cast<DWORD>(copied);
   });
 }
 

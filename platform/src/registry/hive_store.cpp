@@ -84,6 +84,16 @@ int bindFolded(sqlite3_stmt* s, int index, const std::u16string& folded) {
                            SQLITE_TRANSIENT);
 }
 
+// A name bound in its folded form, folded on the stack when it is short: SQLite copies it.
+int bindFoldedName(sqlite3_stmt* s, int index, std::u16string_view name) {
+  constexpr std::size_t kInline = 256;
+  if (name.size() > kInline) return bindFolded(s, index, foldName(name));
+  char16_t folded[kInline];
+  for (std::size_t i = 0; i < name.size(); ++i)
+    folded[i] = upperUnit(name[i]);
+  return sqlite3_bind_blob(s, index, folded, static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 LSTATUS statusFromSqlite(int code) noexcept {
@@ -314,7 +324,7 @@ LSTATUS HiveStore::readValueOf(KeyId key, std::u16string_view name, StoredValue&
   StatementUse q(statement(kReadValue));
   if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
   sqlite3_bind_int64(q.get(), 1, key);
-  bindFolded(q.get(), 2, foldName(name));
+  bindFoldedName(q.get(), 2, name);
   const int rc = sqlite3_step(q.get());
   if (rc == SQLITE_ROW) {
     value.type = static_cast<DWORD>(sqlite3_column_int64(q.get(), 0));
@@ -375,7 +385,7 @@ LSTATUS HiveStore::readValue(KeyId from, const std::vector<std::u16string>& part
       StatementUse q(statement(kReadValue));
       if (q.get()) {
         sqlite3_bind_int64(q.get(), 1, *known);
-        bindFolded(q.get(), 2, foldName(name));
+        bindFoldedName(q.get(), 2, name);
         if (sqlite3_step(q.get()) == SQLITE_ROW && dataVersion() == pathsVersion_) {
           value.type = static_cast<DWORD>(sqlite3_column_int64(q.get(), 0));
           const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(q.get(), 1));

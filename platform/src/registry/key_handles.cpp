@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/boundary.h"
@@ -68,10 +70,26 @@ const char* hiveFileName(Hive hive) {
   return "HKCU.db";
 }
 
+// Whether path is dir + "/" + name, found without building it.
+bool isPathIn(const std::string& path, std::string_view dir, std::string_view name) {
+  return path.size() == dir.size() + 1 + name.size() && path.compare(0, dir.size(), dir) == 0 &&
+         path[dir.size()] == '/' && path.compare(dir.size() + 1, name.size(), name) == 0;
+}
+
 LSTATUS openHive(Hive hive, std::shared_ptr<HiveStore>& store) {
+  HiveCache& cache = hiveCache();
+  if (const char* set = std::getenv("OVWIN_REGISTRY_DIR"); set && *set) {
+    // The folder is set outright (registryDir answers it as it stands): the open store is
+    // checked without making its path.
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    const std::shared_ptr<HiveStore>& slot = cache.stores[static_cast<int>(hive)];
+    if (slot && isPathIn(slot->path(), set, hiveFileName(hive)) && slot->stillNamed()) {
+      store = slot;
+      return ERROR_SUCCESS;
+    }
+  }
   const std::string dir = config::registryDir();
   const std::string path = dir + "/" + hiveFileName(hive);
-  HiveCache& cache = hiveCache();
   std::lock_guard<std::mutex> lock(cache.mutex);
   std::shared_ptr<HiveStore>& slot = cache.stores[static_cast<int>(hive)];
   if (slot && slot->path() == path && slot->stillNamed()) {

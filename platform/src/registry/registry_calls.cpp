@@ -134,8 +134,9 @@ LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWO
   StoredValue value;
   {
     std::lock_guard<std::mutex> lock(ref.store->mutex());
-    if (LSTATUS st =
-            ref.store->readValue(ref.id, joined(ref, parts), ovwin::wideView(valueName), value);
+    // Most handles have no prefix: their parts are the whole path.
+    if (!ref.prefix.empty()) parts = joined(ref, parts);
+    if (LSTATUS st = ref.store->readValue(ref.id, parts, ovwin::wideView(valueName), value);
         st != ERROR_SUCCESS) {
       return st;
     }

@@ -243,6 +243,33 @@ TEST_F(PlatformProfile, WhereFilesLive) {
   EXPECT_EQ(readFile("made.ini"), "");
 }
 
+TEST_F(PlatformProfile, TheSameNameFollowsTheCurrentFolderAndTheDrives) {
+  // Each name is read twice in a row, then again after what it depends on changed, so that
+  // a mapping kept from the last read must be seen to be stale.
+  ASSERT_EQ(mkdir(path("one").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(path("two").c_str(), 0700), 0);
+  writeFile("one/f.ini", "[S]\nk=one\n");
+  writeFile("two/f.ini", "[S]\nk=two\n");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(path("one").c_str()), 0);
+  EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"one");
+  EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"one");
+  ASSERT_EQ(chdir(path("two").c_str()), 0);
+  EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"two");
+  ASSERT_EQ(chdir(cwd), 0);
+
+  // A drive's folder set anew: the same "Y:" name now means another file.
+  const std::u16string drive = u"Y:\\f.ini";
+  ASSERT_EQ(setenv("OVWIN_DRIVE_Y", path("one").c_str(), 1), 0);
+  EXPECT_EQ(get(drive, u"S", u"k"), u"one");
+  EXPECT_EQ(get(drive, u"S", u"k"), u"one");
+  ASSERT_EQ(setenv("OVWIN_DRIVE_Y", path("two").c_str(), 1), 0);
+  EXPECT_EQ(get(drive, u"S", u"k"), u"two");
+  ASSERT_EQ(unsetenv("OVWIN_DRIVE_Y"), 0);
+  EXPECT_EQ(get(drive, u"S", u"k", u"none"), u"none");
+}
+
 TEST_F(PlatformProfile, EncodingsAndLineEndsAreKept) {
   // UTF-16LE with its mark and CRLF line ends.
   std::u16string text = u"\uFEFF; c\u00e9\r\n[Sec]\r\nold=\u00fc\r\n";
