@@ -263,7 +263,6 @@ class ListBuilder {
 // An entity or selection-set name: two words, as the host hands them out.
 class NameObj : public Object {
  public:
-  ~NameObj() = default;
   NameObj(Type t, std::int64_t a, std::int64_t b) noexcept : Object(t), words{a, b} {}
   std::int64_t words[2];
 };

@@ -64,11 +64,25 @@ detail::ModuleRecord* findByPath(const std::string& path, bool dataFile) {
   return nullptr;
 }
 
+// The program's own file. The kernel answers the link with a path that has no link, "." or
+// ".." in it, so realpath's walk over every component (a system call each) is needed only
+// when that path does not name the file, as when the program was deleted.
+std::string executablePath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0 && buf[0] == '/') {
+    buf[n] = 0;
+    struct stat st {};
+    if (::lstat(buf, &st) == 0 && !S_ISLNK(st.st_mode)) return buf;
+  }
+  return canonical("/proc/self/exe");
+}
+
 detail::ModuleRecord* executableRecord() {
   std::lock_guard lock(registryLock());
   static detail::ModuleRecord* exe = [] {
     auto r = std::make_unique<detail::ModuleRecord>();
-    r->path = canonical("/proc/self/exe");
+    r->path = executablePath();
     r->executable = true;
     r->references = 1;
     r->loader = ::dlopen(nullptr, RTLD_NOW);
@@ -94,20 +108,6 @@ std::vector<std::string>& addedFolders() {
 void addLibraryFolder(std::string folder) {
   std::lock_guard lock(foldersLock());
   addedFolders().push_back(std::move(folder));
-}
-
-// The program's own file. The kernel answers the link with a path that has no link, "." or
-// ".." in it, so realpath's walk over every component (a system call each) is needed only
-// when that path does not name the file, as when the program was deleted.
-static std::string executablePath() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0 && buf[0] == '/') {
-    buf[n] = 0;
-    struct stat st {};
-    if (::lstat(buf, &st) == 0 && !S_ISLNK(st.st_mode)) return buf;
-  }
-  return canonical("/proc/self/exe");
 }
 
 std::string executableFolder() {
