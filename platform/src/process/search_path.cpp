@@ -3,6 +3,7 @@
 // answers a miss without a look at each candidate name.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -78,10 +79,8 @@ std::string existingIn(const std::string& folder, const std::string& file) {
     std::string path = folder + file;
     if (isNonFolder(path)) return path;
   }
-  constexpr std::size_t kExe = 4;
-  if (file.size() > kExe &&
-      equalNoCase(fromUtf8(std::string_view(file).substr(file.size() - kExe)), u".exe")) {
-    const std::string bare = file.substr(0, file.size() - kExe);
+  if (detail::endsWithExe(file)) {
+    const std::string bare = file.substr(0, file.size() - 4);
     if (names->names.count(bare)) {
       std::string path = folder + bare;
       if (isNonFolder(path)) return path;
@@ -97,8 +96,16 @@ std::string search(LPCWSTR path, std::u16string_view name) {
     return posix.empty() ? std::string() : detail::existingFile(posix);
   }
   const std::string file = toUtf8(name);
-  for (std::string& folder : path ? listedFolders(wideView(path)) : defaultFolders()) {
+  std::vector<std::string> folders = path ? listedFolders(wideView(path)) : defaultFolders();
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    std::string& folder = folders[i];
     if (folder.back() != '/') folder += '/';
+    // A folder named again later in the order (PATH often repeats one) has already answered
+    // for this search.
+    if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i), folder) !=
+        folders.begin() + static_cast<std::ptrdiff_t>(i)) {
+      continue;
+    }
     std::string found = existingIn(folder, file);
     if (found.empty()) continue;
     // The answer is a full path: a relative folder (".", or one of PATH) is the current one's.
