@@ -16,6 +16,7 @@
 #include "ovwin/process.h"
 #include "ovwin/text.h"
 #include "program_path.h"
+#include "watched_folders.h"
 
 namespace ovwin {
 
@@ -67,7 +68,7 @@ bool isNonFolder(const std::string& path) {
 // a name the folder's current listing does not hold is not looked at.
 std::string existingIn(const std::string& folder, const std::string& file) {
   std::shared_ptr<const detail::FolderNames> names;
-  switch (detail::folderNames(folder, names)) {
+  switch (detail::watchedFolderNames(folder, names)) {
     case detail::FolderState::Missing:
       return {};
     case detail::FolderState::Unknown:
@@ -97,6 +98,7 @@ std::string search(LPCWSTR path, std::u16string_view name) {
   }
   const std::string file = toUtf8(name);
   std::vector<std::string> folders = path ? listedFolders(wideView(path)) : defaultFolders();
+  detail::startWatchedSearch();
   for (std::size_t i = 0; i < folders.size(); ++i) {
     std::string& folder = folders[i];
     if (folder.back() != '/') folder += '/';

@@ -115,8 +115,8 @@ TEST_F(SearchPath, BufferContractAndBadNames) {
 // A name added or removed later must be seen even when the folder's modification time is put
 // back as it was: its change time moves all the same.
 TEST(SearchPathListing, NamesAddedAndRemovedBetweenSearchesAreSeen) {
-  const std::string folder = scratchBase() + "/listed";
-  ::mkdir(folder.c_str(), 0700);
+  const test::Scratch scratch("listed");
+  const std::string folder = scratch.root();
   test::writeFile(folder + "/other", "x");
   const std::u16string list = driveForm(folder);
   const std::u16string pattern = list + u"\\TOOL.EXE";
@@ -165,6 +165,25 @@ TEST(SearchPathListing, NamesAddedAndRemovedBetweenSearchesAreSeen) {
   EXPECT_FALSE(ovwin::findFirstFileFindsNothing((list + u"\\tool").c_str()));
   change(false);
   EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), u"");
+}
+
+// A remembered listing belongs to the folder its path led to: when a folder on the way is
+// renamed and another put in its place, the path names the new folder's entries.
+TEST(SearchPathListing, AFolderOnTheWayReplacedIsSeen) {
+  const test::Scratch scratch("way");
+  const std::string base = scratch.root();
+  ::mkdir((base + "/a").c_str(), 0700);
+  ::mkdir((base + "/a/bin").c_str(), 0700);
+  const std::u16string list = driveForm(base + "/a/bin");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), u"");
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), u"");
+
+  ASSERT_EQ(::rename((base + "/a").c_str(), (base + "/old").c_str()), 0);
+  ::mkdir((base + "/a").c_str(), 0700);
+  ::mkdir((base + "/a/bin").c_str(), 0700);
+  test::writeFile(base + "/a/bin/tool", "x");
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), driveForm(base + "/a/bin/tool"));
 }
 
 }  // namespace
