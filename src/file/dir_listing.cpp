@@ -1,6 +1,7 @@
 // VEXT-FILE-DIR. Each level of the walk keeps its path buffers and search record in one
 // heap block, so the depth of a tree never presses on the stack; the walk remembers the
-// folders it is inside by device and inode, which is how it sees a link back up the tree.
+// folders it is inside by device and inode, taken from each level's open search, which is
+// how it sees a link back up the tree.
 #include "file/dir_listing.h"
 
 #include <algorithm>
@@ -40,7 +41,9 @@ using Ancestors = std::vector<ovwin::FileIdentity>;
 // search's order, and its folders are kept to be entered afterwards in that same order. The
 // pattern is matched exactly as the system's search matches it, so this lists what a
 // search of the pattern followed by a search of "*.*" would, reading each folder once.
-// False when the user's break stopped the walk, which it looks for at every entry.
+// A recursive walk enters no folder it is already inside: such a one (a link back to an
+// ancestor) was listed by its parent and is left at once. False when the user's break
+// stopped the walk, which it looks for at every entry.
 bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
           NameSink& names, bool recursive, Ancestors& ancestors) noexcept {
   std::unique_ptr<Level> level(new (std::nothrow) Level);
@@ -53,6 +56,24 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
   if (!level->search[0] || !level->find.start(level->search, FindSearch::Kind::NamesOnly)) {
     return true;
   }
+  // The search's own folder, so that its path is not looked up a second time for this.
+  ovwin::FileIdentity id;
+  const bool known = recursive && level->find.folderIdentity(id);
+  if (known) {
+    if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) return true;
+    try {
+      ancestors.push_back(id);
+    } catch (...) {
+      return true;  // out of memory: this folder is not entered
+    }
+  }
+  struct Leave {
+    Ancestors& ancestors;
+    bool known;
+    ~Leave() {
+      if (known) ancestors.pop_back();
+    }
+  } leave{ancestors, known};
   do {
     if (ovedUserBreak()) return false;
     const WIN32_FIND_DATAW& entry = level->find.data();
@@ -80,19 +101,7 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
   for (const std::u16string& sub : level->folders) {
     joinPath(level->path, folder, sub.c_str());
     if (!level->path[0]) continue;  // its path would pass the limit: not entered
-    ovwin::FileIdentity id;
-    const bool known = ovwin::fileIdentity(level->path, id);
-    if (known && std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
-    if (known) {
-      try {
-        ancestors.push_back(id);
-      } catch (...) {
-        continue;
-      }
-    }
-    const bool finished = walk(level->path, pattern, mask, names, true, ancestors);
-    if (known) ancestors.pop_back();
-    if (!finished) return false;
+    if (!walk(level->path, pattern, mask, names, true, ancestors)) return false;
   }
   return true;
 }
@@ -128,14 +137,6 @@ void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root)
 bool listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, NameSink& names,
                 bool recursive) noexcept {
   Ancestors ancestors;
-  ovwin::FileIdentity top;
-  if (recursive && ovwin::fileIdentity(folder && folder[0] ? folder : u".", top)) {
-    try {
-      ancestors.push_back(top);
-    } catch (...) {
-      return true;
-    }
-  }
   try {
     const ovwin::FileNamePattern compiled(ovwin::wideView(pattern));
     return walk(folder, compiled, mask, names, recursive, ancestors);

@@ -41,6 +41,10 @@ class FindSearch {
     return handle_ != INVALID_HANDLE_VALUE &&
            ovwin::findEntryAttributes(handle_, wanted, attributes);
   }
+  // Which folder the search reads; false when no search is open.
+  bool folderIdentity(ovwin::FileIdentity& identity) const noexcept {
+    return handle_ != INVALID_HANDLE_VALUE && ovwin::findFolderIdentity(handle_, identity);
+  }
 
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;

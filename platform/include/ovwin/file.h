@@ -165,4 +165,10 @@ bool fileIdentity(LPCWSTR path, FileIdentity& identity) noexcept;
 // when the entry has gone since.
 bool findEntryAttributes(HANDLE search, DWORD wanted, DWORD& attributes) noexcept;
 
+// Which folder a search reads, as fileIdentity tells it, taken from the folder the search
+// holds open: a walk down a tree learns it without looking the folder's path up again, and
+// it is the folder whose entries the search answers even when its path changed since. False
+// with 6 for a handle that is no search.
+bool findFolderIdentity(HANDLE search, FileIdentity& identity) noexcept;
+
 }  // namespace ovwin

@@ -74,12 +74,24 @@ DWORD storedAttributes(const char* posix) noexcept {
   return parseStored(text, ::getxattr(posix, kDosAttrib, text, sizeof text - 1));
 }
 
-DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPath) noexcept {
+DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPath, StoredRead how,
+                         bool& present) noexcept {
   char text[32];
   if (!noGetxattrat.load(std::memory_order_relaxed)) {
     XattrArgs args{reinterpret_cast<std::uintptr_t>(text), sizeof text - 1, 0};
-    const long n = ::syscall(kGetxattrat, folder, name, 0, kDosAttrib, &args, sizeof args);
-    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return parseStored(text, n);
+    long n = 0;
+    if (how == StoredRead::AskFirst) {
+      XattrArgs ask{0, 0, 0};
+      n = ::syscall(kGetxattrat, folder, name, 0, kDosAttrib, &ask, sizeof ask);
+      // An empty value holds no bits; a value there is read as the direct read reads it.
+      if (n > 0) n = ::syscall(kGetxattrat, folder, name, 0, kDosAttrib, &args, sizeof args);
+    } else {
+      n = ::syscall(kGetxattrat, folder, name, 0, kDosAttrib, &args, sizeof args);
+    }
+    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) {
+      present = n >= 0 || errno == ERANGE;
+      return parseStored(text, n);
+    }
     // A system without the call, or a filter that refuses calls it does not know, which
     // some answer with EPERM: the path says the same.
     if (errno == ENOSYS) noGetxattrat.store(true, std::memory_order_relaxed);
@@ -88,7 +100,9 @@ DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPa
     std::string path(folderPath);
     if (path.empty() || path.back() != '/') path += '/';
     path += name;
-    return storedAttributes(path.c_str());
+    const ssize_t n = ::getxattr(path.c_str(), kDosAttrib, text, sizeof text - 1);
+    present = n >= 0 || errno == ERANGE;
+    return parseStored(text, n);
   });
 }
 

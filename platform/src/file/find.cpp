@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,8 @@ class DirectorySearch : public ovwin::HandleObject {
   // The attributes of the entry that next answered last, right in the bits of wanted; false
   // when it has gone.
   bool currentAttributes(DWORD wanted, DWORD& attributes) const;
+  // Which folder the search reads: the one its descriptor holds.
+  bool folderIdentity(ovwin::FileIdentity& identity) const noexcept;
 
  private:
   void add(std::string_view name, std::u16string_view wide, unsigned char type);
@@ -88,6 +91,7 @@ class DirectorySearch : public ovwin::HandleObject {
   }
   // The entry's status (links followed, or the link itself when its target is missing).
   bool status(const Entry& e, unsigned mask, struct statx& sx, bool& isLink) const;
+  DWORD storedOf(const Entry& e) const;
   DWORD attributesOf(const Entry& e, const struct statx& sx, bool isLink) const;
   bool fill(const Entry& entry, WIN32_FIND_DATAW& data) const;
   std::string entryPath(const Entry& entry) const;
@@ -102,6 +106,8 @@ class DirectorySearch : public ovwin::HandleObject {
   std::u16string keys_;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
+  // Direct once an entry had the bits; atomic, as reading attributes changes no other state.
+  mutable std::atomic<StoredRead> storedRead_{StoredRead::AskFirst};
 };
 
 void DirectorySearch::add(std::string_view name, std::u16string_view wide, unsigned char type) {
@@ -198,12 +204,18 @@ bool DirectorySearch::status(const Entry& e, unsigned mask, struct statx& sx, bo
   return isLink && ::statx(fd_, name, AT_SYMLINK_NOFOLLOW, mask, &sx) == 0;
 }
 
-DWORD DirectorySearch::attributesOf(const Entry& e, const struct statx& sx, bool isLink) const {
-  const char* name = nameOf(e);
+DWORD DirectorySearch::storedOf(const Entry& e) const {
   // "." and ".." are the folders their path names, read by that path as Windows reads it.
-  const DWORD stored =
-      isDots(e) ? storedAttributes(entryPath(e).c_str()) : storedAttributesAt(fd_, name, folder_);
-  return attributesFrom(stored, sx.stx_mode, isLink, name);
+  if (isDots(e)) return storedAttributes(entryPath(e).c_str());
+  bool present = false;
+  const DWORD stored = storedAttributesAt(fd_, nameOf(e), folder_,
+                                          storedRead_.load(std::memory_order_relaxed), present);
+  if (present) storedRead_.store(StoredRead::Direct, std::memory_order_relaxed);
+  return stored;
+}
+
+DWORD DirectorySearch::attributesOf(const Entry& e, const struct statx& sx, bool isLink) const {
+  return attributesFrom(storedOf(e), sx.stx_mode, isLink, nameOf(e));
 }
 
 bool DirectorySearch::fill(const Entry& entry, WIN32_FIND_DATAW& data) const {
@@ -265,13 +277,16 @@ bool DirectorySearch::currentAttributes(DWORD wanted, DWORD& attributes) const {
     // Writable as far as anyone asked: the read-only bit of a file is not wanted here.
     sx.stx_mode = folder ? S_IFDIR | 0700 : S_IFREG | 0600;
   }
-  const char* name = nameOf(e);
-  DWORD stored = 0;
-  if (storedNeeded) {
-    stored =
-        isDots(e) ? storedAttributes(entryPath(e).c_str()) : storedAttributesAt(fd_, name, folder_);
-  }
-  attributes = attributesFrom(stored, sx.stx_mode, isLink, name);
+  const DWORD stored = storedNeeded ? storedOf(e) : 0;
+  attributes = attributesFrom(stored, sx.stx_mode, isLink, nameOf(e));
+  return true;
+}
+
+bool DirectorySearch::folderIdentity(ovwin::FileIdentity& identity) const noexcept {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  identity.device = static_cast<std::uint64_t>(st.st_dev);
+  identity.inode = static_cast<std::uint64_t>(st.st_ino);
   return true;
 }
 
@@ -393,6 +408,21 @@ bool findEntryAttributes(HANDLE findFile, DWORD wanted, DWORD& attributes) noexc
     }
     if (!search->currentAttributes(wanted, attributes)) {
       SetLastError(ERROR_FILE_NOT_FOUND);
+      return false;
+    }
+    return true;
+  });
+}
+
+bool findFolderIdentity(HANDLE findFile, FileIdentity& identity) noexcept {
+  return guarded(false, [&] {
+    const auto search = findHandleOf<DirectorySearch>(findFile);
+    if (!search) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    if (!search->folderIdentity(identity)) {
+      ovwin::setLastErrorFromErrno(errno);
       return false;
     }
     return true;

@@ -204,6 +204,44 @@ TEST_F(FindTest, FoldersOnlyAndNamesOnly) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+// A search of names alone reads each entry's attributes only when asked, and reads the stored
+// bits differently once it has met an entry that has them: each entry, before and after the
+// first such one, must still answer what GetFileAttributesW answers.
+TEST_F(FindTest, AttributesOfANamesOnlySearchMatchEachFile) {
+  const std::vector<std::pair<const char*, DWORD>> set = {
+      {"c.log", FILE_ATTRIBUTE_HIDDEN},
+      {"README", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
+      {"Sub", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM},
+  };
+  for (const auto& [name, bits] : set)
+    ASSERT_TRUE(SetFileAttributesW(s_.win(name).c_str(), bits)) << name;
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileExW((s_.win() + u"\\*").c_str(), FindExInfoNamesOnly, &data,
+                              FindExSearchNameMatch, nullptr, 0);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  int checked = 0;
+  do {
+    const std::u16string name = data.cFileName;
+    if (name == u"." || name == u"..") continue;
+    DWORD attributes = 0;
+    ASSERT_TRUE(ovwin::findEntryAttributes(h, FILE_ATTRIBUTE_NORMAL, attributes));
+    EXPECT_EQ(attributes, GetFileAttributesW((s_.win() + u"\\" + name).c_str()))
+        << ovwin::toUtf8(name);
+    ++checked;
+  } while (FindNextFileW(h, &data));
+  EXPECT_EQ(checked, 7);
+
+  // The searched folder is the one its path names, without the path being looked up again.
+  ovwin::FileIdentity byPath;
+  ovwin::FileIdentity bySearch;
+  ASSERT_TRUE(ovwin::fileIdentity(s_.win().c_str(), byPath));
+  ASSERT_TRUE(ovwin::findFolderIdentity(h, bySearch));
+  EXPECT_EQ(bySearch, byPath);
+  FindClose(h);
+  EXPECT_FALSE(ovwin::findFolderIdentity(h, bySearch));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(FindTest, RelativePatternsUseTheCurrentFolder) {
   test::CurrentFolder cwd(s_.root());
   EXPECT_EQ(search(u"*.log").names, (Names{u"c.log"}));
