@@ -80,10 +80,10 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
     if (entry.cFileName[0] == u'.') continue;
     const std::u16string_view name(entry.cFileName);
     if (pattern.matches(name)) {
-      DWORD attributes = entry.dwFileAttributes;
+      bool has = (entry.dwFileAttributes & mask) == mask;
       // An entry that has gone since the folder was read is passed over.
-      const bool known = !attributesNeeded || level->find.attributes(mask, attributes);
-      if (known && (attributes & mask) == mask) {
+      const bool known = !attributesNeeded || level->find.hasAttributes(mask, has);
+      if (known && has) {
         joinPath(level->path, folder, entry.cFileName);
         if (level->path[0]) names.add(level->path, textLength(level->path));
       }

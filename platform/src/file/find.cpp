@@ -75,6 +75,9 @@ class DirectorySearch : public ovwin::HandleObject {
   // The attributes of the entry that next answered last, right in the bits of wanted; false
   // when it has gone.
   bool currentAttributes(DWORD wanted, DWORD& attributes) const;
+  // Whether the entry that next answered last carries every bit of mask (FILE_ATTRIBUTE_NORMAL:
+  // no other bit), reading no more than settles it; false when it has gone.
+  bool currentHas(DWORD mask, bool& has) const;
   // Which folder the search reads: the one its descriptor holds.
   bool folderIdentity(ovwin::FileIdentity& identity) const noexcept;
 
@@ -282,6 +285,49 @@ bool DirectorySearch::currentAttributes(DWORD wanted, DWORD& attributes) const {
   return true;
 }
 
+bool DirectorySearch::currentHas(DWORD mask, bool& has) const {
+  if (next_ == 0) return false;
+  const Entry& e = entries_[next_ - 1];
+  const bool typed = e.type == DT_REG || e.type == DT_DIR;
+  DWORD attributes = 0;
+  if (!typed || isDots(e)) {
+    if (!currentAttributes(mask, attributes)) return false;
+    has = (attributes & mask) == mask;
+    return true;
+  }
+  // A file or a folder that is no link: what its name and type settle is tested before any
+  // read, then each read that can rule it out before the next.
+  const bool folder = e.type == DT_DIR;
+  const char* name = nameOf(e);
+  const bool dotted = name[0] == '.';
+  constexpr DWORD kAnyBit = kSettableBits | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL;
+  has = false;
+  if (mask & FILE_ATTRIBUTE_NORMAL) {
+    // Nothing else beside it: only a file that is no link, of a name without a dot, with no
+    // stored bit and writable.
+    if (mask != FILE_ATTRIBUTE_NORMAL || folder || dotted) return true;
+    if (storedOf(e) & kStoredBits) return true;
+    struct statx sx {};
+    bool isLink = false;
+    if (!status(e, STATX_TYPE | STATX_MODE, sx, isLink)) return false;
+    has = attributesFrom(0, sx.stx_mode, isLink, name) == FILE_ATTRIBUTE_NORMAL;
+    return true;
+  }
+  if ((mask & ~kAnyBit) || ((mask & FILE_ATTRIBUTE_DIRECTORY) && !folder)) return true;
+  struct statx sx {};
+  bool isLink = false;
+  sx.stx_mode = folder ? S_IFDIR | 0700 : S_IFREG | 0600;
+  if (!folder && (mask & FILE_ATTRIBUTE_READONLY)) {
+    if (!status(e, STATX_TYPE | STATX_MODE, sx, isLink)) return false;
+    if (sx.stx_mode & S_IWUSR) return true;
+  }
+  const bool storedNeeded = (mask & kStoredBits & ~(dotted ? FILE_ATTRIBUTE_HIDDEN : 0)) ||
+                            (folder && (mask & FILE_ATTRIBUTE_READONLY));
+  attributes = attributesFrom(storedNeeded ? storedOf(e) : 0, sx.stx_mode, isLink, name);
+  has = (attributes & mask) == mask;
+  return true;
+}
+
 bool DirectorySearch::folderIdentity(ovwin::FileIdentity& identity) const noexcept {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return false;
@@ -407,6 +453,21 @@ bool findEntryAttributes(HANDLE findFile, DWORD wanted, DWORD& attributes) noexc
       return false;
     }
     if (!search->currentAttributes(wanted, attributes)) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return false;
+    }
+    return true;
+  });
+}
+
+bool findEntryHasAttributes(HANDLE findFile, DWORD mask, bool& has) noexcept {
+  return guarded(false, [&] {
+    const auto search = findHandleOf<DirectorySearch>(findFile);
+    if (!search) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return false;
+    }
+    if (!search->currentHas(mask, has)) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return false;
     }

@@ -242,6 +242,41 @@ TEST_F(FindTest, AttributesOfANamesOnlySearchMatchEachFile) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// A mask's test reads only what can settle it; whatever it skips, its answer for each entry
+// and mask is what the entry's whole attributes give.
+TEST_F(FindTest, AMaskTestAnswersAsTheWholeAttributesDo) {
+  ASSERT_TRUE(SetFileAttributesW(s_.win("b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesW(s_.win("c.log").c_str(), FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(SetFileAttributesW(s_.win("Sub").c_str(), FILE_ATTRIBUTE_READONLY));
+  s_.write(".dotted");
+  s_.make(".dotted folder");
+  s_.link("Sub", "to-sub");
+  s_.link("A.TXT", "to-file");
+  const DWORD masks[] = {0x80, 0x81, 0x90,  0x01,  0x02,  0x10, 0x11, 0x12,  0x20,
+                         0x21, 0x22, 0x400, 0x410, 0x401, 0x40, 0x04, 0x8000};
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileExW((s_.win() + u"\\*").c_str(), FindExInfoNamesOnly, &data,
+                              FindExSearchNameMatch, nullptr, 0);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  int matched = 0;
+  do {
+    const std::string name = ovwin::toUtf8(data.cFileName);
+    DWORD whole = 0;
+    ASSERT_TRUE(ovwin::findEntryAttributes(h, FILE_ATTRIBUTE_NORMAL, whole)) << name;
+    for (const DWORD mask : masks) {
+      bool has = false;
+      ASSERT_TRUE(ovwin::findEntryHasAttributes(h, mask, has)) << name;
+      EXPECT_EQ(has, (whole & mask) == mask) << name << " mask " << mask;
+      matched += has;
+    }
+  } while (FindNextFileW(h, &data));
+  EXPECT_GT(matched, 10);  // the table holds matches as well as misses
+  FindClose(h);
+  bool has = false;
+  EXPECT_FALSE(ovwin::findEntryHasAttributes(h, 1, has));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(FindTest, RelativePatternsUseTheCurrentFolder) {
   test::CurrentFolder cwd(s_.root());
   EXPECT_EQ(search(u"*.log").names, (Names{u"c.log"}));
