@@ -31,11 +31,45 @@ constexpr bool startsWithDriveRoot(const WCHAR* p) noexcept {
 struct Level {
   WCHAR search[kPathBufferSize];
   WCHAR path[kPathBufferSize];
+  WCHAR found[kPathBufferSize];  // the folder's part, then the name of each match after it
   FindSearch find;
   std::vector<std::u16string> folders;  // to be entered, in the search's order
 };
 
 using Ancestors = std::vector<ovwin::FileIdentity>;
+
+constexpr std::size_t kNoPrefix = ~std::size_t{0};
+
+// Writes what joinPath puts before a name in folder: the folder (its first kPathMaxLength
+// characters) and a separator unless it ends in one. Its length; kNoPrefix for a folder with
+// a "/", whose joins joinPath makes itself.
+std::size_t writePrefix(WCHAR* out, const WCHAR* folder) noexcept {
+  std::size_t n = 0;
+  for (; folder && n < kPathMaxLength && folder[n]; ++n) {
+    if (folder[n] == u'/') return kNoPrefix;
+    out[n] = folder[n];
+  }
+  if (n > 0 && out[n - 1] != u'\\') out[n++] = u'\\';
+  return n;
+}
+
+// The text joinPath(other, folder, name) makes, with length: a name without a "/" or a
+// final "\\" is copied after the prefix that writePrefix wrote in out, as joinPath would join
+// it, and the others are joined in other. Null when the text would pass kPathMaxLength.
+const WCHAR* joinName(WCHAR* out, std::size_t prefix, WCHAR* other, const WCHAR* folder,
+                      std::u16string_view name, std::size_t& length) noexcept {
+  if (prefix == kNoPrefix || name.empty() || name.back() == u'\\' ||
+      name.find(u'/') != std::u16string_view::npos) {
+    joinPath(other, folder, name.data());
+    length = textLength(other);
+    return length > 0 ? other : nullptr;
+  }
+  length = prefix + name.size();
+  if (length > kPathMaxLength) return nullptr;
+  std::copy(name.begin(), name.end(), out + prefix);
+  out[length] = 0;
+  return out;
+}
 
 // One search of every entry serves both steps of a level: its matches are listed in the
 // search's order, and its folders are kept to be entered afterwards in that same order. The
@@ -74,6 +108,7 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
       if (known) ancestors.pop_back();
     }
   } leave{ancestors, known};
+  const std::size_t prefix = writePrefix(level->found, folder);
   do {
     if (ovedUserBreak()) return false;
     const WIN32_FIND_DATAW& entry = level->find.data();
@@ -84,8 +119,9 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
       // An entry that has gone since the folder was read is passed over.
       const bool known = !attributesNeeded || level->find.hasAttributes(mask, has);
       if (known && has) {
-        joinPath(level->path, folder, entry.cFileName);
-        if (level->path[0]) names.add(level->path, textLength(level->path));
+        std::size_t length = 0;
+        const WCHAR* path = joinName(level->found, prefix, level->path, folder, name, length);
+        if (path) names.add(path, length);
       }
     }
     if (recursive && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {

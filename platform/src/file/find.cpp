@@ -83,6 +83,8 @@ class DirectorySearch : public ovwin::HandleObject {
 
  private:
   void add(std::string_view name, std::u16string_view wide, unsigned char type);
+  // Keeps the entry whose UTF-16 name is already in wides_ from wide on.
+  void keep(std::string_view name, std::size_t wide, unsigned char type);
   std::u16string_view wideOf(const Entry& e) const {
     return {wides_.data() + e.wide, e.wideLength};
   }
@@ -114,14 +116,22 @@ class DirectorySearch : public ovwin::HandleObject {
 };
 
 void DirectorySearch::add(std::string_view name, std::u16string_view wide, unsigned char type) {
-  Entry e{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(wides_.size()),
-          static_cast<std::uint16_t>(wide.size()), type};
+  wides_.append(wide);
+  keep(name, wides_.size() - wide.size(), type);
+}
+
+void DirectorySearch::keep(std::string_view name, std::size_t wide, unsigned char type) {
+  const std::size_t length = wides_.size() - wide;
+  entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()),
+                           static_cast<std::uint32_t>(wide), static_cast<std::uint16_t>(length),
+                           type});
   names_.append(name);
   names_.push_back(0);
-  wides_.append(wide);
-  for (char16_t c : wide)
-    keys_.push_back(ovwin::upperUnit(c));
-  entries_.push_back(e);
+  keys_.resize(wides_.size());
+  for (std::size_t i = wide; i < wides_.size(); ++i) {
+    const char16_t c = wides_[i];
+    keys_[i] = c < 0x80 ? ovwin::asciiUpper(c) : ovwin::upperUnit(c);
+  }
 }
 
 bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
@@ -144,7 +154,7 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
   // The folder is read with getdents64 itself: a directory stream would add two calls to
   // every search for what the descriptor already is.
   alignas(8) char buffer[32768];
-  std::u16string wide;
+  bool reserved = false;
   for (;;) {
     const long n = ::syscall(SYS_getdents64, fd_, buffer, sizeof buffer);
     if (n < 0) {
@@ -152,6 +162,16 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
       return false;
     }
     if (n == 0) break;
+    if (!reserved) {
+      reserved = true;
+      // Room for what this read holds, whose records are longer than their names: most
+      // folders are read in one, and their texts then grow without moving.
+      const auto bytes = static_cast<std::size_t>(n);
+      entries_.reserve(entries_.size() + bytes / 24);
+      names_.reserve(names_.size() + bytes);
+      wides_.reserve(wides_.size() + bytes);
+      keys_.reserve(keys_.size() + bytes);
+    }
     for (long at = 0; at < n;) {
       const auto* d = reinterpret_cast<const LinuxDirent*>(buffer + at);
       at += d->reclen;
@@ -161,18 +181,28 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
       if (directoriesOnly_ && d->type != DT_DIR && d->type != DT_LNK && d->type != DT_UNKNOWN) {
         continue;
       }
-      wide.clear();
+      // The UTF-16 name goes straight to its place, and is taken back when it does not match.
+      const std::size_t wide = wides_.size();
+      wides_.resize(wide + name.size());
+      char16_t* out = wides_.data() + wide;
       bool ascii = true;
       for (const char c : name) {
         if (static_cast<unsigned char>(c) >= 0x80) {
           ascii = false;
           break;
         }
-        wide.push_back(static_cast<char16_t>(c));
+        *out++ = static_cast<char16_t>(c);
       }
-      if (!ascii) wide = ovwin::fromUtf8(name);
-      if (!pattern_.matchesEverything() && !pattern_.matches(wide)) continue;
-      add(name, wide, d->type);
+      if (!ascii) {
+        wides_.resize(wide);
+        wides_.append(ovwin::fromUtf8(name));
+      }
+      if (!pattern_.matchesEverything() &&
+          !pattern_.matches({wides_.data() + wide, wides_.size() - wide})) {
+        wides_.resize(wide);
+        continue;
+      }
+      keep(name, wide, d->type);
     }
   }
   std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end(),
