@@ -111,8 +111,9 @@ class DirectorySearch : public ovwin::HandleObject {
   std::u16string keys_;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
-  // Direct once an entry had the bits; atomic, as reading attributes changes no other state.
-  mutable std::atomic<StoredRead> storedRead_{StoredRead::AskFirst};
+  // Direct once an entry had attributes to read; atomic, as reading attributes changes no
+  // other state.
+  mutable std::atomic<StoredRead> storedRead_{StoredRead::ListFirst};
 };
 
 void DirectorySearch::add(std::string_view name, std::u16string_view wide, unsigned char type) {
@@ -240,10 +241,10 @@ bool DirectorySearch::status(const Entry& e, unsigned mask, struct statx& sx, bo
 DWORD DirectorySearch::storedOf(const Entry& e) const {
   // "." and ".." are the folders their path names, read by that path as Windows reads it.
   if (isDots(e)) return storedAttributes(entryPath(e).c_str());
-  bool present = false;
+  bool listed = false;
   const DWORD stored = storedAttributesAt(fd_, nameOf(e), folder_,
-                                          storedRead_.load(std::memory_order_relaxed), present);
-  if (present) storedRead_.store(StoredRead::Direct, std::memory_order_relaxed);
+                                          storedRead_.load(std::memory_order_relaxed), listed);
+  if (listed) storedRead_.store(StoredRead::Direct, std::memory_order_relaxed);
   return stored;
 }
 

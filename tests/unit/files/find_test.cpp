@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 
 #include <string>
 #include <vector>
@@ -205,8 +206,9 @@ TEST_F(FindTest, FoldersOnlyAndNamesOnly) {
 }
 
 // A search of names alone reads each entry's attributes only when asked, and reads the stored
-// bits differently once it has met an entry that has them: each entry, before and after the
-// first such one, must still answer what GetFileAttributesW answers.
+// bits differently once it has met an entry with extended attributes: each entry, before and
+// after the first such one, must still answer what GetFileAttributesW answers, whether that
+// one holds the stored bits or only an attribute of another name.
 TEST_F(FindTest, AttributesOfANamesOnlySearchMatchEachFile) {
   const std::vector<std::pair<const char*, DWORD>> set = {
       {"c.log", FILE_ATTRIBUTE_HIDDEN},
@@ -215,26 +217,38 @@ TEST_F(FindTest, AttributesOfANamesOnlySearchMatchEachFile) {
   };
   for (const auto& [name, bits] : set)
     ASSERT_TRUE(SetFileAttributesW(s_.win(name).c_str(), bits)) << name;
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileExW((s_.win() + u"\\*").c_str(), FindExInfoNamesOnly, &data,
-                              FindExSearchNameMatch, nullptr, 0);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  int checked = 0;
-  do {
-    const std::u16string name = data.cFileName;
-    if (name == u"." || name == u"..") continue;
-    DWORD attributes = 0;
-    ASSERT_TRUE(ovwin::findEntryAttributes(h, FILE_ATTRIBUTE_NORMAL, attributes));
-    EXPECT_EQ(attributes, GetFileAttributesW((s_.win() + u"\\" + name).c_str()))
-        << ovwin::toUtf8(name);
-    ++checked;
-  } while (FindNextFileW(h, &data));
-  EXPECT_EQ(checked, 7);
+  auto checkEach = [&] {
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileExW((s_.win() + u"\\*").c_str(), FindExInfoNamesOnly, &data,
+                                FindExSearchNameMatch, nullptr, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    int checked = 0;
+    do {
+      const std::u16string name = data.cFileName;
+      if (name == u"." || name == u"..") continue;
+      DWORD attributes = 0;
+      ASSERT_TRUE(ovwin::findEntryAttributes(h, FILE_ATTRIBUTE_NORMAL, attributes));
+      EXPECT_EQ(attributes, GetFileAttributesW((s_.win() + u"\\" + name).c_str()))
+          << ovwin::toUtf8(name);
+      ++checked;
+    } while (FindNextFileW(h, &data));
+    EXPECT_EQ(checked, 7);
+    FindClose(h);
+  };
+  checkEach();
+  // The first entry now has an attribute, but not the stored bits.
+  ASSERT_EQ(::setxattr(s_.path("A.TXT").c_str(), "user.note", "x", 1, 0), 0);
+  checkEach();
+}
 
-  // The searched folder is the one its path names, without the path being looked up again.
+// A search knows its folder without looking the path up again.
+TEST_F(FindTest, TheSearchedFolderIsTheOneItsPathNames) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((s_.win("Sub") + u"\\*").c_str(), &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
   ovwin::FileIdentity byPath;
   ovwin::FileIdentity bySearch;
-  ASSERT_TRUE(ovwin::fileIdentity(s_.win().c_str(), byPath));
+  ASSERT_TRUE(ovwin::fileIdentity(s_.win("Sub").c_str(), byPath));
   ASSERT_TRUE(ovwin::findFolderIdentity(h, bySearch));
   EXPECT_EQ(bySearch, byPath);
   FindClose(h);
