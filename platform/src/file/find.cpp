@@ -476,49 +476,47 @@ BOOL FindClose(HANDLE findFile) noexcept {
 
 namespace ovwin {
 
-bool findEntryAttributes(HANDLE findFile, DWORD wanted, DWORD& attributes) noexcept {
+namespace {
+
+// Runs ask on the search of a handle: false with 6 for a handle that is no search, and with
+// the error that failed sets when ask is false.
+template <class Ask>
+bool askSearch(HANDLE findFile, Ask ask, void (*failed)()) noexcept {
   return guarded(false, [&] {
     const auto search = findHandleOf<DirectorySearch>(findFile);
     if (!search) {
       SetLastError(ERROR_INVALID_HANDLE);
       return false;
     }
-    if (!search->currentAttributes(wanted, attributes)) {
-      SetLastError(ERROR_FILE_NOT_FOUND);
+    if (!ask(*search)) {
+      failed();
       return false;
     }
     return true;
   });
+}
+
+void entryGone() {
+  SetLastError(ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+
+bool findEntryAttributes(HANDLE findFile, DWORD wanted, DWORD& attributes) noexcept {
+  return askSearch(
+      findFile, [&](const DirectorySearch& s) { return s.currentAttributes(wanted, attributes); },
+      entryGone);
 }
 
 bool findEntryHasAttributes(HANDLE findFile, DWORD mask, bool& has) noexcept {
-  return guarded(false, [&] {
-    const auto search = findHandleOf<DirectorySearch>(findFile);
-    if (!search) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return false;
-    }
-    if (!search->currentHas(mask, has)) {
-      SetLastError(ERROR_FILE_NOT_FOUND);
-      return false;
-    }
-    return true;
-  });
+  return askSearch(
+      findFile, [&](const DirectorySearch& s) { return s.currentHas(mask, has); }, entryGone);
 }
 
 bool findFolderIdentity(HANDLE findFile, FileIdentity& identity) noexcept {
-  return guarded(false, [&] {
-    const auto search = findHandleOf<DirectorySearch>(findFile);
-    if (!search) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return false;
-    }
-    if (!search->folderIdentity(identity)) {
-      ovwin::setLastErrorFromErrno(errno);
-      return false;
-    }
-    return true;
-  });
+  return askSearch(
+      findFile, [&](const DirectorySearch& s) { return s.folderIdentity(identity); },
+      [] { setLastErrorFromErrno(errno); });
 }
 
 }  // namespace ovwin

@@ -50,6 +50,11 @@ class FindTest : public ::testing::Test {
     s_.write("\xc3\xa4rger.txt");  // "ärger.txt"
     s_.make("Sub");
   }
+  // A search of names alone of every entry of the scratch folder.
+  HANDLE namesOnly(WIN32_FIND_DATAW& data) const {
+    return FindFirstFileExW((s_.win() + u"\\*").c_str(), FindExInfoNamesOnly, &data,
+                            FindExSearchNameMatch, nullptr, 0);
+  }
   test::Scratch s_;
 };
 
@@ -219,8 +224,7 @@ TEST_F(FindTest, AttributesOfANamesOnlySearchMatchEachFile) {
     ASSERT_TRUE(SetFileAttributesW(s_.win(name).c_str(), bits)) << name;
   auto checkEach = [&] {
     WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileExW((s_.win() + u"\\*").c_str(), FindExInfoNamesOnly, &data,
-                                FindExSearchNameMatch, nullptr, 0);
+    HANDLE h = namesOnly(data);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     int checked = 0;
     do {
@@ -269,8 +273,7 @@ TEST_F(FindTest, AMaskTestAnswersAsTheWholeAttributesDo) {
   const DWORD masks[] = {0x80, 0x81, 0x90,  0x01,  0x02,  0x10, 0x11, 0x12,  0x20,
                          0x21, 0x22, 0x400, 0x410, 0x401, 0x40, 0x04, 0x8000};
   WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileExW((s_.win() + u"\\*").c_str(), FindExInfoNamesOnly, &data,
-                              FindExSearchNameMatch, nullptr, 0);
+  HANDLE h = namesOnly(data);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   int matched = 0;
   do {
