@@ -92,8 +92,8 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
   }
   // The search's own folder, so that its path is not looked up a second time for this.
   ovwin::FileIdentity id;
-  const bool known = recursive && level->find.folderIdentity(id);
-  if (known) {
+  const bool tracked = recursive && level->find.folderIdentity(id);
+  if (tracked) {
     if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) return true;
     try {
       ancestors.push_back(id);
@@ -103,11 +103,11 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
   }
   struct Leave {
     Ancestors& ancestors;
-    bool known;
+    bool tracked;
     ~Leave() {
-      if (known) ancestors.pop_back();
+      if (tracked) ancestors.pop_back();
     }
-  } leave{ancestors, known};
+  } leave{ancestors, tracked};
   const std::size_t prefix = writePrefix(level->found, folder);
   do {
     if (ovedUserBreak()) return false;
