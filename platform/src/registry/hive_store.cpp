@@ -355,7 +355,7 @@ unsigned HiveStore::dataVersion() noexcept {
   // No name is the main database, found without comparing names.
   if (sqlite3_file_control(db_, nullptr, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
     // Without a version nothing walked can be trusted later.
-    paths_.clear();
+    forgetPaths();
     return pathsVersion_ + 1;
   }
   return version;
@@ -380,20 +380,51 @@ const KeyId* HiveStore::knownPath(const std::u16string& key) const noexcept {
   return it == paths_.end() ? nullptr : &it->second;
 }
 
+template <class Parts>
+bool HiveStore::isLastPath(KeyId from, const Parts& parts) const noexcept {
+  if (!lastPath_) return false;
+  const std::u16string& key = lastPath_->first;
+  std::size_t at = 0;
+  for (int shift = 0; shift < 64; shift += 16) {
+    if (key[at++] != static_cast<char16_t>(static_cast<std::uint64_t>(from) >> shift)) return false;
+  }
+  for (const std::u16string_view part : parts) {
+    if (key.size() - at < part.size() + 1) return false;
+    for (const char16_t c : part) {
+      if (key[at++] != foldUnit(c)) return false;
+    }
+    if (key[at++] != u'\\') return false;
+  }
+  return at == key.size();
+}
+
+template <class Parts>
+const KeyId* HiveStore::knownKey(KeyId from, const Parts& parts) {
+  if (isLastPath(from, parts)) return &lastPath_->second;
+  const auto it = paths_.find(pathKey(from, parts));
+  if (it == paths_.end()) return nullptr;
+  lastPath_ = &*it;
+  return &it->second;
+}
+
 void HiveStore::rememberPath(const std::u16string& key, KeyId id, unsigned version) {
   if (version != pathsVersion_ || paths_.size() >= 256) {
-    paths_.clear();
+    forgetPaths();
     pathsVersion_ = version;
   }
-  paths_[key] = id;
+  lastPath_ = &*paths_.insert_or_assign(key, id).first;
+}
+
+void HiveStore::forgetPaths() noexcept {
+  paths_.clear();
+  lastPath_ = nullptr;
 }
 
 LSTATUS HiveStore::readValue(KeyId from, std::span<const std::u16string_view> parts,
                              std::u16string_view name, StoredValue& value) {
-  const std::u16string* path = nullptr;
-  if (!parts.empty() && sqlite3_get_autocommit(db_)) {
-    path = &pathKey(from, parts);
-    if (const KeyId* known = knownPath(*path)) {
+  const bool remembered = !parts.empty() && sqlite3_get_autocommit(db_);
+  if (remembered) {
+    if (const KeyId* known = knownKey(from, parts)) {
       // A key walked before: the read alone, trusted only when the data version at its
       // snapshot is the one the walk saw, so that no change came in between.
       StatementUse q(statement(kReadValue), StatementUse::kKeep);
@@ -422,7 +453,7 @@ LSTATUS HiveStore::readValue(KeyId from, std::span<const std::u16string_view> pa
   // The key a handle was opened on is checked by the read itself: a missing value of a
   // deleted key answers ERROR_KEY_DELETED.
   LSTATUS st = parts.empty() ? ERROR_SUCCESS : walk(from, parts, key);
-  if (st == ERROR_SUCCESS && path) rememberPath(*path, key, dataVersion());
+  if (st == ERROR_SUCCESS && remembered) rememberPath(pathKey(from, parts), key, dataVersion());
   if (st == ERROR_SUCCESS) st = readValueOf(key, name, value);
   endRead();
   return st;
@@ -490,11 +521,11 @@ LSTATUS HiveStore::writeValue(KeyId from, const std::vector<std::u16string>& par
   if (st == ERROR_SUCCESS) st = upsertValue(key, name, type, data, size);
   if (st != ERROR_SUCCESS) {
     rollback();
-    paths_.clear();
+    forgetPaths();
     return st;
   }
   if ((st = commit()) != ERROR_SUCCESS) {
-    paths_.clear();
+    forgetPaths();
     return st;
   }
   // The version after this one change, which the write lock kept from any other.

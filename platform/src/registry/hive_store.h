@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ovwin/types.h"
@@ -119,11 +120,20 @@ class HiveStore {
   template <class Parts>
   const std::u16string& pathKey(KeyId from, const Parts& parts);
   const KeyId* knownPath(const std::u16string& key) const noexcept;
+  // The id of a key walked before; the path used last is compared first, without making its
+  // key or hashing it.
+  template <class Parts>
+  const KeyId* knownKey(KeyId from, const Parts& parts);
+  template <class Parts>
+  bool isLastPath(KeyId from, const Parts& parts) const noexcept;
   void rememberPath(const std::u16string& key, KeyId id, unsigned version);
+  void forgetPaths() noexcept;
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::u16string, KeyId> paths_;
   std::u16string pathKey_;
+  // The entry of paths_ used last; null when paths_ has been emptied since.
+  const std::pair<const std::u16string, KeyId>* lastPath_ = nullptr;
   // The folded value name of the last read of a known key, bound to its statement in place.
   std::u16string readName_;
   unsigned pathsVersion_ = 0;
