@@ -42,6 +42,8 @@ class HiveStore {
   // (another file renamed over it) has none, and its path then names another file or none.
   bool stillNamed() const noexcept;
   std::mutex& mutex() noexcept { return mutex_; }
+  // A value to read into while holding mutex(): its bytes keep their capacity.
+  StoredValue& readBuffer() noexcept { return readBuffer_; }
 
   // The calls below expect the caller to hold mutex(). Each answers a registry status.
 
@@ -142,6 +144,7 @@ class HiveStore {
   // any descriptor of a file drops the process's locks on it.
   int watch_ = -1;
   std::mutex mutex_;
+  StoredValue readBuffer_;
   sqlite3_stmt* statements_[kQueryCount] = {};
 };
 

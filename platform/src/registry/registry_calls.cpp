@@ -182,15 +182,14 @@ LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWO
   if (!hasSubKey && !(ref.rights & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   KeyNames names;
   if (LSTATUS st = names.split(ref.prefix, subKey); st != ERROR_SUCCESS) return st;
-  // One value per thread, whose bytes keep their capacity from call to call.
-  thread_local StoredValue value;
+  // The value is read into the store's own buffer, which keeps its capacity from call to
+  // call, and handed out while the store stays locked.
+  std::lock_guard<std::mutex> lock(ref.store->mutex());
+  StoredValue& value = ref.store->readBuffer();
   const ReleaseLarge release(value.data);
-  {
-    std::lock_guard<std::mutex> lock(ref.store->mutex());
-    if (LSTATUS st = ref.store->readValue(ref.id, names.names(), ovwin::wideView(valueName), value);
-        st != ERROR_SUCCESS) {
-      return st;
-    }
+  if (LSTATUS st = ref.store->readValue(ref.id, names.names(), ovwin::wideView(valueName), value);
+      st != ERROR_SUCCESS) {
+    return st;
   }
   DWORD reported = value.type;
   if (value.type == REG_EXPAND_SZ && !noExpand) {
