@@ -344,13 +344,18 @@ bool DirectorySearch::currentHas(DWORD mask, bool& has) const {
     has = attributesFrom(0, sx.stx_mode, isLink, name) == FILE_ATTRIBUTE_NORMAL;
     return true;
   }
-  if ((mask & ~kAnyBit) || ((mask & FILE_ATTRIBUTE_DIRECTORY) && !folder)) return true;
+  // A file's read-only bit comes from its mode; once that is read, the entry is what the read
+  // found, as for its whole attributes, even when it has become a folder since the listing.
+  const bool modeRead = !folder && (mask & FILE_ATTRIBUTE_READONLY);
+  if ((mask & ~kAnyBit) || ((mask & FILE_ATTRIBUTE_DIRECTORY) && !folder && !modeRead)) {
+    return true;
+  }
   struct statx sx {};
   bool isLink = false;
   sx.stx_mode = folder ? S_IFDIR | 0700 : S_IFREG | 0600;
-  if (!folder && (mask & FILE_ATTRIBUTE_READONLY)) {
+  if (modeRead) {
     if (!status(e, STATX_TYPE | STATX_MODE, sx, isLink)) return false;
-    if (sx.stx_mode & S_IWUSR) return true;
+    if (!S_ISDIR(sx.stx_mode) && (sx.stx_mode & S_IWUSR)) return true;
   }
   const bool storedNeeded = (mask & kStoredBits & ~(dotted ? FILE_ATTRIBUTE_HIDDEN : 0)) ||
                             (folder && (mask & FILE_ATTRIBUTE_READONLY));

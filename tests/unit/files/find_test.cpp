@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -243,6 +244,31 @@ TEST_F(FindTest, AttributesOfANamesOnlySearchMatchEachFile) {
   // The first entry now has an attribute, but not the stored bits.
   ASSERT_EQ(::setxattr(s_.path("A.TXT").c_str(), "user.note", "x", 1, 0), 0);
   checkEach();
+}
+
+// A file that became a folder after the search read its folder: a mask's test answers as the
+// attributes asked for that mask do, from what the reads find now.
+TEST_F(FindTest, AMaskTestOfAnEntryReplacedSinceTheListing) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = namesOnly(data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  while (std::u16string(data.cFileName) != u"README")
+    ASSERT_TRUE(FindNextFileW(h, &data));
+  ASSERT_EQ(::unlink(s_.path("README").c_str()), 0);
+  s_.make("README");
+  ASSERT_TRUE(SetFileAttributesW(s_.win("README").c_str(),
+                                 FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  int matched = 0;
+  for (const DWORD mask : {0x31u, 0x21u, 0x11u, 0x10u, 0x01u, 0x80u}) {
+    DWORD attributes = 0;
+    bool has = false;
+    ASSERT_TRUE(ovwin::findEntryAttributes(h, mask, attributes));
+    ASSERT_TRUE(ovwin::findEntryHasAttributes(h, mask, has));
+    EXPECT_EQ(has, (attributes & mask) == mask) << "mask " << mask;
+    matched += has;
+  }
+  EXPECT_GT(matched, 0);
+  FindClose(h);
 }
 
 // A search knows its folder without looking the path up again.
