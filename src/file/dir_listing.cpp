@@ -1,6 +1,7 @@
 // VEXT-FILE-DIR. Each level of the walk keeps its path buffers and search record in one
 // heap block, so the depth of a tree never presses on the stack; the walk remembers the
-// folders it is inside by device and inode, which is how it sees a link back up the tree.
+// folders it is inside by device and inode, taken from each level's open search, which is
+// how it sees a link back up the tree.
 #include "file/dir_listing.h"
 
 #include <algorithm>
@@ -30,17 +31,53 @@ constexpr bool startsWithDriveRoot(const WCHAR* p) noexcept {
 struct Level {
   WCHAR search[kPathBufferSize];
   WCHAR path[kPathBufferSize];
+  WCHAR found[kPathBufferSize];  // the folder's part, then the name of each match after it
   FindSearch find;
   std::vector<std::u16string> folders;  // to be entered, in the search's order
 };
 
 using Ancestors = std::vector<ovwin::FileIdentity>;
 
+constexpr std::size_t kNoPrefix = ~std::size_t{0};
+
+// Writes what joinPath puts before a name in folder: the folder (its first kPathMaxLength
+// characters) and a separator unless it ends in one. Its length; kNoPrefix for a folder with
+// a "/", whose joins joinPath makes itself.
+std::size_t writePrefix(WCHAR* out, const WCHAR* folder) noexcept {
+  std::size_t n = 0;
+  for (; folder && n < kPathMaxLength && folder[n]; ++n) {
+    if (folder[n] == u'/') return kNoPrefix;
+    out[n] = folder[n];
+  }
+  if (n > 0 && out[n - 1] != u'\\') out[n++] = u'\\';
+  return n;
+}
+
+// The text joinPath(other, folder, name) makes, with length: a name without a "/" or a
+// final "\\" is copied after the prefix that writePrefix wrote in out, as joinPath would join
+// it, and the others are joined in other. Null when the text would pass kPathMaxLength.
+const WCHAR* joinName(WCHAR* out, std::size_t prefix, WCHAR* other, const WCHAR* folder,
+                      std::u16string_view name, std::size_t& length) noexcept {
+  if (prefix == kNoPrefix || name.empty() || name.back() == u'\\' ||
+      name.find(u'/') != std::u16string_view::npos) {
+    joinPath(other, folder, name.data());
+    length = textLength(other);
+    return length > 0 ? other : nullptr;
+  }
+  length = prefix + name.size();
+  if (length > kPathMaxLength) return nullptr;
+  std::copy(name.begin(), name.end(), out + prefix);
+  out[length] = 0;
+  return out;
+}
+
 // One search of every entry serves both steps of a level: its matches are listed in the
 // search's order, and its folders are kept to be entered afterwards in that same order. The
 // pattern is matched exactly as the system's search matches it, so this lists what a
 // search of the pattern followed by a search of "*.*" would, reading each folder once.
-// False when the user's break stopped the walk, which it looks for at every entry.
+// A recursive walk enters no folder it is already inside: such a one (a link back to an
+// ancestor) was listed by its parent and is left at once. False when the user's break
+// stopped the walk, which it looks for at every entry.
 bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint32_t mask,
           NameSink& names, bool recursive, Ancestors& ancestors) noexcept {
   std::unique_ptr<Level> level(new (std::nothrow) Level);
@@ -53,18 +90,38 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
   if (!level->search[0] || !level->find.start(level->search, FindSearch::Kind::NamesOnly)) {
     return true;
   }
+  // The search's own folder, so that its path is not looked up a second time for this.
+  ovwin::FileIdentity id;
+  const bool tracked = recursive && level->find.folderIdentity(id);
+  if (tracked) {
+    if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) return true;
+    try {
+      ancestors.push_back(id);
+    } catch (...) {
+      return true;  // out of memory: this folder is not entered
+    }
+  }
+  struct Leave {
+    Ancestors& ancestors;
+    bool tracked;
+    ~Leave() {
+      if (tracked) ancestors.pop_back();
+    }
+  } leave{ancestors, tracked};
+  const std::size_t prefix = writePrefix(level->found, folder);
   do {
     if (ovedUserBreak()) return false;
     const WIN32_FIND_DATAW& entry = level->find.data();
     if (entry.cFileName[0] == u'.') continue;
     const std::u16string_view name(entry.cFileName);
     if (pattern.matches(name)) {
-      DWORD attributes = entry.dwFileAttributes;
+      bool has = (entry.dwFileAttributes & mask) == mask;
       // An entry that has gone since the folder was read is passed over.
-      const bool known = !attributesNeeded || level->find.attributes(mask, attributes);
-      if (known && (attributes & mask) == mask) {
-        joinPath(level->path, folder, entry.cFileName);
-        if (level->path[0]) names.add(level->path, textLength(level->path));
+      const bool known = !attributesNeeded || level->find.hasAttributes(mask, has);
+      if (known && has) {
+        std::size_t length = 0;
+        const WCHAR* path = joinName(level->found, prefix, level->path, folder, name, length);
+        if (path) names.add(path, length);
       }
     }
     if (recursive && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -80,19 +137,7 @@ bool walk(const WCHAR* folder, const ovwin::FileNamePattern& pattern, std::uint3
   for (const std::u16string& sub : level->folders) {
     joinPath(level->path, folder, sub.c_str());
     if (!level->path[0]) continue;  // its path would pass the limit: not entered
-    ovwin::FileIdentity id;
-    const bool known = ovwin::fileIdentity(level->path, id);
-    if (known && std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
-    if (known) {
-      try {
-        ancestors.push_back(id);
-      } catch (...) {
-        continue;
-      }
-    }
-    const bool finished = walk(level->path, pattern, mask, names, true, ancestors);
-    if (known) ancestors.pop_back();
-    if (!finished) return false;
+    if (!walk(level->path, pattern, mask, names, true, ancestors)) return false;
   }
   return true;
 }
@@ -128,14 +173,6 @@ void buildSearchPath(WCHAR* searchPath, const WCHAR* pattern, const WCHAR* root)
 bool listFolder(const WCHAR* folder, const WCHAR* pattern, std::uint32_t mask, NameSink& names,
                 bool recursive) noexcept {
   Ancestors ancestors;
-  ovwin::FileIdentity top;
-  if (recursive && ovwin::fileIdentity(folder && folder[0] ? folder : u".", top)) {
-    try {
-      ancestors.push_back(top);
-    } catch (...) {
-      return true;
-    }
-  }
   try {
     const ovwin::FileNamePattern compiled(ovwin::wideView(pattern));
     return walk(folder, compiled, mask, names, recursive, ancestors);

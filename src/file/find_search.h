@@ -41,6 +41,16 @@ class FindSearch {
     return handle_ != INVALID_HANDLE_VALUE &&
            ovwin::findEntryAttributes(handle_, wanted, attributes);
   }
+  // Whether the current entry of a search of names alone carries every bit of mask
+  // (FILE_ATTRIBUTE_NORMAL: no other bit), reading only what settles it; false when the
+  // entry has gone since the folder was read.
+  bool hasAttributes(DWORD mask, bool& has) const noexcept {
+    return handle_ != INVALID_HANDLE_VALUE && ovwin::findEntryHasAttributes(handle_, mask, has);
+  }
+  // Which folder the search reads; false when no search is open.
+  bool folderIdentity(ovwin::FileIdentity& identity) const noexcept {
+    return handle_ != INVALID_HANDLE_VALUE && ovwin::findFolderIdentity(handle_, identity);
+  }
 
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;

@@ -165,4 +165,17 @@ bool fileIdentity(LPCWSTR path, FileIdentity& identity) noexcept;
 // when the entry has gone since.
 bool findEntryAttributes(HANDLE search, DWORD wanted, DWORD& attributes) noexcept;
 
+// Whether the entry that the search answered last carries every bit of mask, as
+// findEntryAttributes would tell it (FILE_ATTRIBUTE_NORMAL: that it has no other attribute).
+// Only what can settle the answer is read, and a read that rules the entry out spares the
+// rest: a mask that a folder's own listing or the name already answers needs no read at all.
+// False with 6 for a handle that is no search, 2 when the entry has gone since.
+bool findEntryHasAttributes(HANDLE search, DWORD mask, bool& has) noexcept;
+
+// Which folder a search reads, as fileIdentity tells it, taken from the folder the search
+// holds open: a walk down a tree learns it without looking the folder's path up again, and
+// it is the folder whose entries the search answers even when its path changed since. False
+// with 6 for a handle that is no search.
+bool findFolderIdentity(HANDLE search, FileIdentity& identity) noexcept;
+
 }  // namespace ovwin

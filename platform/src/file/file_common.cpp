@@ -58,14 +58,31 @@ DWORD parseStored(char* text, ssize_t n) noexcept {
   return static_cast<DWORD>(std::strtoul(text + 2, nullptr, 16));
 }
 
-// getxattrat, which glibc does not wrap yet; ENOSYS on kernels before it.
+// getxattrat and listxattrat, which glibc does not wrap yet; ENOSYS on kernels before them.
 struct XattrArgs {
   alignas(8) std::uint64_t value;
   std::uint32_t size;
   std::uint32_t flags;
 };
 constexpr long kGetxattrat = 464;
+constexpr long kListxattrat = 465;
 std::atomic<bool> noGetxattrat{false};
+std::atomic<bool> noListxattrat{false};
+
+// Whether the entry surely has no extended attribute at all: the file system lists every
+// name it holds, user.DOSATTRIB too, and an empty list needs no buffer in the kernel, nor
+// the read permission check that reading a value makes. False whenever the list is not
+// plainly empty, so that the read itself decides.
+bool surelyNoAttributesAt(int folder, const char* name, bool& listed) noexcept {
+  if (noListxattrat.load(std::memory_order_relaxed)) return false;
+  const long n = ::syscall(kListxattrat, folder, name, 0, nullptr, 0);
+  // A system without the call, or a filter that refuses it: the read alone does.
+  if (n < 0 && (errno == ENOSYS || errno == EPERM)) {
+    noListxattrat.store(true, std::memory_order_relaxed);
+  }
+  listed = n > 0;
+  return n == 0;
+}
 
 }  // namespace
 
@@ -74,9 +91,12 @@ DWORD storedAttributes(const char* posix) noexcept {
   return parseStored(text, ::getxattr(posix, kDosAttrib, text, sizeof text - 1));
 }
 
-DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPath) noexcept {
+DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPath, StoredRead how,
+                         bool& listed) noexcept {
+  listed = false;
   char text[32];
   if (!noGetxattrat.load(std::memory_order_relaxed)) {
+    if (how == StoredRead::ListFirst && surelyNoAttributesAt(folder, name, listed)) return 0;
     XattrArgs args{reinterpret_cast<std::uintptr_t>(text), sizeof text - 1, 0};
     const long n = ::syscall(kGetxattrat, folder, name, 0, kDosAttrib, &args, sizeof args);
     if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return parseStored(text, n);
@@ -88,7 +108,7 @@ DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPa
     std::string path(folderPath);
     if (path.empty() || path.back() != '/') path += '/';
     path += name;
-    return storedAttributes(path.c_str());
+    return parseStored(text, ::getxattr(path.c_str(), kDosAttrib, text, sizeof text - 1));
   });
 }
 

@@ -33,10 +33,18 @@ void setErrorForPath(int err, const std::string& posix) noexcept;
 // The bits stored in user.DOSATTRIB of a file (links followed); 0 when it has none.
 DWORD storedAttributes(const char* posix) noexcept;
 
+// How storedAttributesAt reads the bits. Most entries of most folders have no extended
+// attribute at all, which asking for the list of their names tells more cheaply than reading
+// one; an entry that has some then costs a second call, so a search lists first only until
+// it meets such an entry (on a system that labels every file, its first).
+enum class StoredRead { Direct, ListFirst };
+
 // The same for the entry name of the folder open as folder: read through the folder where
 // the system can (Linux 6.13 and later), which spares a walk of the whole path per entry,
-// else by the path that the folder's POSIX path and the name make.
-DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPath) noexcept;
+// else by the path that the folder's POSIX path and the name make. listed tells whether
+// ListFirst found attributes to read.
+DWORD storedAttributesAt(int folder, const char* name, std::string_view folderPath, StoredRead how,
+                         bool& listed) noexcept;
 
 // The attributes of an entry from its stored bits, its mode (links followed), whether it is
 // a link, and its name (a name beginning with a dot is hidden).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -74,9 +75,16 @@ class DirectorySearch : public ovwin::HandleObject {
   // The attributes of the entry that next answered last, right in the bits of wanted; false
   // when it has gone.
   bool currentAttributes(DWORD wanted, DWORD& attributes) const;
+  // Whether the entry that next answered last carries every bit of mask (FILE_ATTRIBUTE_NORMAL:
+  // no other bit), reading no more than settles it; false when it has gone.
+  bool currentHas(DWORD mask, bool& has) const;
+  // Which folder the search reads: the one its descriptor holds.
+  bool folderIdentity(ovwin::FileIdentity& identity) const noexcept;
 
  private:
   void add(std::string_view name, std::u16string_view wide, unsigned char type);
+  // Keeps the entry whose UTF-16 name is already in wides_ from wide on.
+  void keep(std::string_view name, std::size_t wide, unsigned char type);
   std::u16string_view wideOf(const Entry& e) const {
     return {wides_.data() + e.wide, e.wideLength};
   }
@@ -88,6 +96,7 @@ class DirectorySearch : public ovwin::HandleObject {
   }
   // The entry's status (links followed, or the link itself when its target is missing).
   bool status(const Entry& e, unsigned mask, struct statx& sx, bool& isLink) const;
+  DWORD storedOf(const Entry& e) const;
   DWORD attributesOf(const Entry& e, const struct statx& sx, bool isLink) const;
   bool fill(const Entry& entry, WIN32_FIND_DATAW& data) const;
   std::string entryPath(const Entry& entry) const;
@@ -102,17 +111,28 @@ class DirectorySearch : public ovwin::HandleObject {
   std::u16string keys_;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
+  // Direct once an entry had attributes to read; atomic, as reading attributes changes no
+  // other state.
+  mutable std::atomic<StoredRead> storedRead_{StoredRead::ListFirst};
 };
 
 void DirectorySearch::add(std::string_view name, std::u16string_view wide, unsigned char type) {
-  Entry e{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(wides_.size()),
-          static_cast<std::uint16_t>(wide.size()), type};
+  wides_.append(wide);
+  keep(name, wides_.size() - wide.size(), type);
+}
+
+void DirectorySearch::keep(std::string_view name, std::size_t wide, unsigned char type) {
+  const std::size_t length = wides_.size() - wide;
+  entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()),
+                           static_cast<std::uint32_t>(wide), static_cast<std::uint16_t>(length),
+                           type});
   names_.append(name);
   names_.push_back(0);
-  wides_.append(wide);
-  for (char16_t c : wide)
-    keys_.push_back(ovwin::upperUnit(c));
-  entries_.push_back(e);
+  keys_.resize(wides_.size());
+  for (std::size_t i = wide; i < wides_.size(); ++i) {
+    const char16_t c = wides_[i];
+    keys_[i] = c < 0x80 ? ovwin::asciiUpper(c) : ovwin::upperUnit(c);
+  }
 }
 
 bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
@@ -135,7 +155,7 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
   // The folder is read with getdents64 itself: a directory stream would add two calls to
   // every search for what the descriptor already is.
   alignas(8) char buffer[32768];
-  std::u16string wide;
+  bool reserved = false;
   for (;;) {
     const long n = ::syscall(SYS_getdents64, fd_, buffer, sizeof buffer);
     if (n < 0) {
@@ -143,6 +163,16 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
       return false;
     }
     if (n == 0) break;
+    if (!reserved) {
+      reserved = true;
+      // Room for what this read holds, whose records are longer than their names: most
+      // folders are read in one, and their texts then grow without moving.
+      const auto bytes = static_cast<std::size_t>(n);
+      entries_.reserve(entries_.size() + bytes / 24);
+      names_.reserve(names_.size() + bytes);
+      wides_.reserve(wides_.size() + bytes);
+      keys_.reserve(keys_.size() + bytes);
+    }
     for (long at = 0; at < n;) {
       const auto* d = reinterpret_cast<const LinuxDirent*>(buffer + at);
       at += d->reclen;
@@ -152,18 +182,28 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
       if (directoriesOnly_ && d->type != DT_DIR && d->type != DT_LNK && d->type != DT_UNKNOWN) {
         continue;
       }
-      wide.clear();
+      // The UTF-16 name goes straight to its place, and is taken back when it does not match.
+      const std::size_t wide = wides_.size();
+      wides_.resize(wide + name.size());
+      char16_t* out = wides_.data() + wide;
       bool ascii = true;
       for (const char c : name) {
         if (static_cast<unsigned char>(c) >= 0x80) {
           ascii = false;
           break;
         }
-        wide.push_back(static_cast<char16_t>(c));
+        *out++ = static_cast<char16_t>(c);
       }
-      if (!ascii) wide = ovwin::fromUtf8(name);
-      if (!pattern_.matchesEverything() && !pattern_.matches(wide)) continue;
-      add(name, wide, d->type);
+      if (!ascii) {
+        wides_.resize(wide);
+        wides_.append(ovwin::fromUtf8(name));
+      }
+      if (!pattern_.matchesEverything() &&
+          !pattern_.matches({wides_.data() + wide, wides_.size() - wide})) {
+        wides_.resize(wide);
+        continue;
+      }
+      keep(name, wide, d->type);
     }
   }
   std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end(),
@@ -198,12 +238,18 @@ bool DirectorySearch::status(const Entry& e, unsigned mask, struct statx& sx, bo
   return isLink && ::statx(fd_, name, AT_SYMLINK_NOFOLLOW, mask, &sx) == 0;
 }
 
-DWORD DirectorySearch::attributesOf(const Entry& e, const struct statx& sx, bool isLink) const {
-  const char* name = nameOf(e);
+DWORD DirectorySearch::storedOf(const Entry& e) const {
   // "." and ".." are the folders their path names, read by that path as Windows reads it.
-  const DWORD stored =
-      isDots(e) ? storedAttributes(entryPath(e).c_str()) : storedAttributesAt(fd_, name, folder_);
-  return attributesFrom(stored, sx.stx_mode, isLink, name);
+  if (isDots(e)) return storedAttributes(entryPath(e).c_str());
+  bool listed = false;
+  const DWORD stored = storedAttributesAt(fd_, nameOf(e), folder_,
+                                          storedRead_.load(std::memory_order_relaxed), listed);
+  if (listed) storedRead_.store(StoredRead::Direct, std::memory_order_relaxed);
+  return stored;
+}
+
+DWORD DirectorySearch::attributesOf(const Entry& e, const struct statx& sx, bool isLink) const {
+  return attributesFrom(storedOf(e), sx.stx_mode, isLink, nameOf(e));
 }
 
 bool DirectorySearch::fill(const Entry& entry, WIN32_FIND_DATAW& data) const {
@@ -265,13 +311,64 @@ bool DirectorySearch::currentAttributes(DWORD wanted, DWORD& attributes) const {
     // Writable as far as anyone asked: the read-only bit of a file is not wanted here.
     sx.stx_mode = folder ? S_IFDIR | 0700 : S_IFREG | 0600;
   }
-  const char* name = nameOf(e);
-  DWORD stored = 0;
-  if (storedNeeded) {
-    stored =
-        isDots(e) ? storedAttributes(entryPath(e).c_str()) : storedAttributesAt(fd_, name, folder_);
+  const DWORD stored = storedNeeded ? storedOf(e) : 0;
+  attributes = attributesFrom(stored, sx.stx_mode, isLink, nameOf(e));
+  return true;
+}
+
+bool DirectorySearch::currentHas(DWORD mask, bool& has) const {
+  if (next_ == 0) return false;
+  const Entry& e = entries_[next_ - 1];
+  const bool typed = e.type == DT_REG || e.type == DT_DIR;
+  DWORD attributes = 0;
+  if (!typed || isDots(e)) {
+    if (!currentAttributes(mask, attributes)) return false;
+    has = (attributes & mask) == mask;
+    return true;
   }
-  attributes = attributesFrom(stored, sx.stx_mode, isLink, name);
+  // A file or a folder that is no link: what its name and type settle is tested before any
+  // read, then each read that can rule it out before the next.
+  const bool folder = e.type == DT_DIR;
+  const char* name = nameOf(e);
+  const bool dotted = name[0] == '.';
+  constexpr DWORD kAnyBit = kSettableBits | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_NORMAL;
+  has = false;
+  if (mask & FILE_ATTRIBUTE_NORMAL) {
+    // Nothing else beside it: only a file that is no link, of a name without a dot, with no
+    // stored bit and writable.
+    if (mask != FILE_ATTRIBUTE_NORMAL || folder || dotted) return true;
+    if (storedOf(e) & kStoredBits) return true;
+    struct statx sx {};
+    bool isLink = false;
+    if (!status(e, STATX_TYPE | STATX_MODE, sx, isLink)) return false;
+    has = attributesFrom(0, sx.stx_mode, isLink, name) == FILE_ATTRIBUTE_NORMAL;
+    return true;
+  }
+  // A file's read-only bit comes from its mode; once that is read, the entry is what the read
+  // found, as for its whole attributes, even when it has become a folder since the listing.
+  const bool modeRead = !folder && (mask & FILE_ATTRIBUTE_READONLY);
+  if ((mask & ~kAnyBit) || ((mask & FILE_ATTRIBUTE_DIRECTORY) && !folder && !modeRead)) {
+    return true;
+  }
+  struct statx sx {};
+  bool isLink = false;
+  sx.stx_mode = folder ? S_IFDIR | 0700 : S_IFREG | 0600;
+  if (modeRead) {
+    if (!status(e, STATX_TYPE | STATX_MODE, sx, isLink)) return false;
+    if (!S_ISDIR(sx.stx_mode) && (sx.stx_mode & S_IWUSR)) return true;
+  }
+  const bool storedNeeded = (mask & kStoredBits & ~(dotted ? FILE_ATTRIBUTE_HIDDEN : 0)) ||
+                            (folder && (mask & FILE_ATTRIBUTE_READONLY));
+  attributes = attributesFrom(storedNeeded ? storedOf(e) : 0, sx.stx_mode, isLink, name);
+  has = (attributes & mask) == mask;
+  return true;
+}
+
+bool DirectorySearch::folderIdentity(ovwin::FileIdentity& identity) const noexcept {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  identity.device = static_cast<std::uint64_t>(st.st_dev);
+  identity.inode = static_cast<std::uint64_t>(st.st_ino);
   return true;
 }
 
@@ -384,19 +481,47 @@ BOOL FindClose(HANDLE findFile) noexcept {
 
 namespace ovwin {
 
-bool findEntryAttributes(HANDLE findFile, DWORD wanted, DWORD& attributes) noexcept {
+namespace {
+
+// Runs ask on the search of a handle: false with 6 for a handle that is no search, and with
+// the error that failed sets when ask is false.
+template <class Ask>
+bool askSearch(HANDLE findFile, Ask ask, void (*failed)()) noexcept {
   return guarded(false, [&] {
     const auto search = findHandleOf<DirectorySearch>(findFile);
     if (!search) {
       SetLastError(ERROR_INVALID_HANDLE);
       return false;
     }
-    if (!search->currentAttributes(wanted, attributes)) {
-      SetLastError(ERROR_FILE_NOT_FOUND);
+    if (!ask(*search)) {
+      failed();
       return false;
     }
     return true;
   });
+}
+
+void entryGone() {
+  SetLastError(ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+
+bool findEntryAttributes(HANDLE findFile, DWORD wanted, DWORD& attributes) noexcept {
+  return askSearch(
+      findFile, [&](const DirectorySearch& s) { return s.currentAttributes(wanted, attributes); },
+      entryGone);
+}
+
+bool findEntryHasAttributes(HANDLE findFile, DWORD mask, bool& has) noexcept {
+  return askSearch(
+      findFile, [&](const DirectorySearch& s) { return s.currentHas(mask, has); }, entryGone);
+}
+
+bool findFolderIdentity(HANDLE findFile, FileIdentity& identity) noexcept {
+  return askSearch(
+      findFile, [&](const DirectorySearch& s) { return s.folderIdentity(identity); },
+      [] { setLastErrorFromErrno(errno); });
 }
 
 }  // namespace ovwin

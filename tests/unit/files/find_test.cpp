@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -48,6 +50,11 @@ class FindTest : public ::testing::Test {
     s_.write("name with spaces.txt");
     s_.write("\xc3\xa4rger.txt");  // "ärger.txt"
     s_.make("Sub");
+  }
+  // A search of names alone of every entry of the scratch folder.
+  HANDLE namesOnly(WIN32_FIND_DATAW& data) const {
+    return FindFirstFileExW((s_.win() + u"\\*").c_str(), FindExInfoNamesOnly, &data,
+                            FindExSearchNameMatch, nullptr, 0);
   }
   test::Scratch s_;
 };
@@ -202,6 +209,115 @@ TEST_F(FindTest, FoldersOnlyAndNamesOnly) {
                              FIND_FIRST_EX_CASE_SENSITIVE),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// A search of names alone reads each entry's attributes only when asked, and reads the stored
+// bits differently once it has met an entry with extended attributes: each entry, before and
+// after the first such one, must still answer what GetFileAttributesW answers, whether that
+// one holds the stored bits or only an attribute of another name.
+TEST_F(FindTest, AttributesOfANamesOnlySearchMatchEachFile) {
+  const std::vector<std::pair<const char*, DWORD>> set = {
+      {"c.log", FILE_ATTRIBUTE_HIDDEN},
+      {"README", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
+      {"Sub", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM},
+  };
+  for (const auto& [name, bits] : set)
+    ASSERT_TRUE(SetFileAttributesW(s_.win(name).c_str(), bits)) << name;
+  auto checkEach = [&] {
+    WIN32_FIND_DATAW data;
+    HANDLE h = namesOnly(data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    int checked = 0;
+    do {
+      const std::u16string name = data.cFileName;
+      if (name == u"." || name == u"..") continue;
+      DWORD attributes = 0;
+      ASSERT_TRUE(ovwin::findEntryAttributes(h, FILE_ATTRIBUTE_NORMAL, attributes));
+      EXPECT_EQ(attributes, GetFileAttributesW((s_.win() + u"\\" + name).c_str()))
+          << ovwin::toUtf8(name);
+      ++checked;
+    } while (FindNextFileW(h, &data));
+    EXPECT_EQ(checked, 7);
+    FindClose(h);
+  };
+  checkEach();
+  // The first entry now has an attribute, but not the stored bits.
+  ASSERT_EQ(::setxattr(s_.path("A.TXT").c_str(), "user.note", "x", 1, 0), 0);
+  checkEach();
+}
+
+// A file that became a folder after the search read its folder: a mask's test answers as the
+// attributes asked for that mask do, from what the reads find now.
+TEST_F(FindTest, AMaskTestOfAnEntryReplacedSinceTheListing) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = namesOnly(data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  while (std::u16string(data.cFileName) != u"README")
+    ASSERT_TRUE(FindNextFileW(h, &data));
+  ASSERT_EQ(::unlink(s_.path("README").c_str()), 0);
+  s_.make("README");
+  ASSERT_TRUE(SetFileAttributesW(s_.win("README").c_str(),
+                                 FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  int matched = 0;
+  for (const DWORD mask : {0x31u, 0x21u, 0x11u, 0x10u, 0x01u, 0x80u}) {
+    DWORD attributes = 0;
+    bool has = false;
+    ASSERT_TRUE(ovwin::findEntryAttributes(h, mask, attributes));
+    ASSERT_TRUE(ovwin::findEntryHasAttributes(h, mask, has));
+    EXPECT_EQ(has, (attributes & mask) == mask) << "mask " << mask;
+    matched += has;
+  }
+  EXPECT_GT(matched, 0);
+  FindClose(h);
+}
+
+// A search knows its folder without looking the path up again.
+TEST_F(FindTest, TheSearchedFolderIsTheOneItsPathNames) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((s_.win("Sub") + u"\\*").c_str(), &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ovwin::FileIdentity byPath;
+  ovwin::FileIdentity bySearch;
+  ASSERT_TRUE(ovwin::fileIdentity(s_.win("Sub").c_str(), byPath));
+  ASSERT_TRUE(ovwin::findFolderIdentity(h, bySearch));
+  EXPECT_EQ(bySearch, byPath);
+  FindClose(h);
+  EXPECT_FALSE(ovwin::findFolderIdentity(h, bySearch));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// A mask's test reads only what can settle it; whatever it skips, its answer for each entry
+// and mask is what the entry's whole attributes give.
+TEST_F(FindTest, AMaskTestAnswersAsTheWholeAttributesDo) {
+  ASSERT_TRUE(SetFileAttributesW(s_.win("b.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesW(s_.win("c.log").c_str(), FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(SetFileAttributesW(s_.win("Sub").c_str(), FILE_ATTRIBUTE_READONLY));
+  s_.write(".dotted");
+  s_.make(".dotted folder");
+  s_.link("Sub", "to-sub");
+  s_.link("A.TXT", "to-file");
+  const DWORD masks[] = {0x80, 0x81, 0x90,  0x01,  0x02,  0x10, 0x11, 0x12,  0x20,
+                         0x21, 0x22, 0x400, 0x410, 0x401, 0x40, 0x04, 0x8000};
+  WIN32_FIND_DATAW data;
+  HANDLE h = namesOnly(data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  int matched = 0;
+  do {
+    const std::string name = ovwin::toUtf8(data.cFileName);
+    DWORD whole = 0;
+    ASSERT_TRUE(ovwin::findEntryAttributes(h, FILE_ATTRIBUTE_NORMAL, whole)) << name;
+    for (const DWORD mask : masks) {
+      bool has = false;
+      ASSERT_TRUE(ovwin::findEntryHasAttributes(h, mask, has)) << name;
+      EXPECT_EQ(has, (whole & mask) == mask) << name << " mask " << mask;
+      matched += has;
+    }
+  } while (FindNextFileW(h, &data));
+  EXPECT_GT(matched, 10);  // the table holds matches as well as misses
+  FindClose(h);
+  bool has = false;
+  EXPECT_FALSE(ovwin::findEntryHasAttributes(h, 1, has));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(FindTest, RelativePatternsUseTheCurrentFolder) {
