@@ -78,18 +78,28 @@ class TempFile {
   std::string path_;
 };
 
+// What tells one state of a file from another. The change time is in it because a program
+// may rewrite a file with the same size and then set its modification time back (copies
+// that keep times do); nobody can set the change time, and every write moves it.
 struct Identity {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   long mtimeSec = 0;
   long mtimeNsec = 0;
+  long ctimeSec = 0;
+  long ctimeNsec = 0;
   bool operator==(const Identity&) const = default;
 };
 
 Identity identityOf(const struct stat& st) {
-  return Identity{st.st_dev, st.st_ino, st.st_size, static_cast<long>(st.st_mtim.tv_sec),
-                  static_cast<long>(st.st_mtim.tv_nsec)};
+  return Identity{st.st_dev,
+                  st.st_ino,
+                  st.st_size,
+                  static_cast<long>(st.st_mtim.tv_sec),
+                  static_cast<long>(st.st_mtim.tv_nsec),
+                  static_cast<long>(st.st_ctim.tv_sec),
+                  static_cast<long>(st.st_ctim.tv_nsec)};
 }
 
 struct Cache {

@@ -2,6 +2,7 @@
 // quoting and truncation rules, editing that keeps what it does not touch, encodings, the
 // cache of parsed files and two writers at once.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,6 +315,14 @@ TEST_F(PlatformProfile, UnchangedFilesAreNotParsedAgain) {
   writeFile("cache.ini", "[S]\nk=2\n");
   EXPECT_EQ(get(file, u"S", u"k"), u"2");
   EXPECT_EQ(ovwin::profileFilesParsed(), parsed + 1);
+  // Rewritten in place with the same size and its modification time set back, as a copy
+  // that keeps times leaves it: only the change time tells.
+  struct stat before {};
+  ASSERT_EQ(stat(path("cache.ini").c_str(), &before), 0);
+  writeFile("cache.ini", "[S]\nk=3\n");
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path("cache.ini").c_str(), times, 0), 0);
+  EXPECT_EQ(get(file, u"S", u"k"), u"3");
 }
 
 TEST_F(PlatformProfile, LeftoversOfAKilledWriterAreRemovedByTheNextWrite) {
