@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 extern char** environ;
@@ -77,11 +78,23 @@ std::array<std::string, 26> driveRoots() {
 
 namespace {
 
+bool startsWith(const char* text, std::string_view prefix) noexcept {
+  return std::strncmp(text, prefix.data(), prefix.size()) == 0;
+}
+
+// Looked at for every variable at every check: the first letter sorts most out, and no
+// entry is measured before it is known to be one.
 bool isDriveSetting(const char* entry) noexcept {
-  if (entry[0] != 'O' && entry[0] != 'X' && entry[0] != 'H') return false;
-  const std::string_view text(entry);
-  return text.starts_with("OVWIN_DRIVE_") || text.starts_with("OVWIN_ROOT=") ||
-         text.starts_with("XDG_DATA_HOME=") || text.starts_with("HOME=");
+  switch (entry[0]) {
+    case 'O':
+      return startsWith(entry, "OVWIN_DRIVE_") || startsWith(entry, "OVWIN_ROOT=");
+    case 'X':
+      return startsWith(entry, "XDG_DATA_HOME=");
+    case 'H':
+      return startsWith(entry, "HOME=");
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -98,13 +111,14 @@ std::string driveSettings() {
 
 bool sameDriveSettings(std::string_view known) noexcept {
   for (char** e = environ; e && *e; ++e) {
-    if (!isDriveSetting(*e)) continue;
-    const std::string_view text(*e);
-    if (known.size() <= text.size() || known.compare(0, text.size(), text) != 0 ||
-        known[text.size()] != '\0') {
-      return false;
-    }
-    known.remove_prefix(text.size() + 1);
+    const char* entry = *e;
+    if (!isDriveSetting(entry)) continue;
+    // The entry against the next text of known, which ends in its own terminator.
+    std::size_t i = 0;
+    while (i < known.size() && entry[i] != 0 && entry[i] == known[i])
+      ++i;
+    if (entry[i] != 0 || i == known.size() || known[i] != '\0') return false;
+    known.remove_prefix(i + 1);
   }
   return known.empty();
 }

@@ -261,39 +261,54 @@ struct MappedName {
 
 thread_local MappedName lastMapped;
 
+// The last file this thread read and the state it was in: a hit answers the parse without
+// the shared cache's lock and lookup, after the same status check.
+struct LastRead {
+  std::string path;
+  Identity identity;
+  std::shared_ptr<const IniDocument> document;
+};
+
+thread_local LastRead lastRead;
+
 }  // namespace
 
-bool iniPath(std::u16string_view fileName, std::string& path, DWORD& error) {
+const std::string* iniPath(std::u16string_view fileName, DWORD& error) {
   if (fileName.find_first_of(u"\\/:") == std::u16string_view::npos) {
-    path = config::windowsDir() + "/" + toUtf8(fileName);
-    return true;
+    thread_local std::string inWindowsFolder;
+    inWindowsFolder = config::windowsDir();
+    inWindowsFolder += '/';
+    inWindowsFolder += toUtf8(fileName);
+    return &inWindowsFolder;
   }
+  MappedName& last = lastMapped;
   const bool withFolder = !fromDriveRoot(fileName);
   char folder[PATH_MAX];
   // A current folder that cannot be read here (too long, removed) is left to the mapping.
   const bool folderRead = !withFolder || ::getcwd(folder, sizeof folder) != nullptr;
-  MappedName& last = lastMapped;
   if (folderRead && last.known && last.withFolder == withFolder && last.name == fileName &&
       (!withFolder || last.folder == folder) && config::sameDriveSettings(last.settings)) {
-    path = last.path;
-    return true;
+    return &last.path;
   }
   last.known = false;
   std::string settings = config::driveSettings();
-  path = toPosixPath(fileName);
-  if (folderRead && !path.empty()) {
+  last.path = toPosixPath(fileName);
+  if (last.path.empty()) {
+    error = ERROR_PATH_NOT_FOUND;
+    return nullptr;
+  }
+  if (folderRead) {
     last.name.assign(fileName);
     last.withFolder = withFolder;
-    last.folder = withFolder ? std::string(folder) : std::string();
+    if (withFolder) {
+      last.folder = folder;
+    } else {
+      last.folder.clear();
+    }
     last.settings = std::move(settings);
-    last.path = path;
     last.known = true;
   }
-  if (path.empty()) {
-    error = ERROR_PATH_NOT_FOUND;
-    return false;
-  }
-  return true;
+  return &last.path;
 }
 
 std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error) {
@@ -303,19 +318,29 @@ std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error
     return nullptr;
   }
   if ((error = readable(st)) != ERROR_SUCCESS) return nullptr;
-  if (auto document = cached(path, identityOf(st))) return document;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-    error = errorOf(errno);
-    return nullptr;
+  LastRead& last = lastRead;
+  const Identity seen = identityOf(st);
+  if (last.document && last.identity == seen && last.path == path) return last.document;
+  auto document = cached(path, seen);
+  Identity identity = seen;
+  if (!document) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+      error = errorOf(errno);
+      return nullptr;
+    }
+    std::string bytes;
+    if ((error = readable(st)) != ERROR_SUCCESS ||
+        (error = readAll(fd.get(), st, bytes)) != ERROR_SUCCESS) {
+      return nullptr;
+    }
+    document = parsed(std::move(bytes));
+    identity = identityOf(st);
+    remember(path, identity, document);
   }
-  std::string bytes;
-  if ((error = readable(st)) != ERROR_SUCCESS ||
-      (error = readAll(fd.get(), st, bytes)) != ERROR_SUCCESS) {
-    return nullptr;
-  }
-  auto document = parsed(std::move(bytes));
-  remember(path, identityOf(st), document);
+  last.path = path;
+  last.identity = identity;
+  last.document = document;
   return document;
 }
 
