@@ -179,7 +179,12 @@ void IniDocument::parse() {
     if (line.kind == Kind::Section) {
       foldedNameOf(line, foldedName);
       auto [it, added] = sections_.try_emplace(foldedName, &arena_);
-      if (added) sectionOrder_.push_back(foldedName);
+      if (added) {
+        sectionOrder_.push_back(foldedName);
+        // Sections of one file tend to be alike: room for as many keys as the last one had
+        // spares the new one's table from growing key by key.
+        if (current) it->second.keys.reserve(current->keys.size());
+      }
       it->second.headers.push_back(index);
       current = &it->second;
     } else if (line.kind == Kind::Entry && current) {

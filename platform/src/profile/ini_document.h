@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory_resource>
 #include <optional>
@@ -57,10 +58,15 @@ class IniDocument {
   };
   // Folded names are looked up by a view of a folded copy kept on the stack, so that a
   // lookup makes no string.
+  // Names are short: a multiply per unit, inline, costs less than the library's byte hash,
+  // which a table growing during the parse would also run again for every name it holds.
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::u16string_view name) const noexcept {
-      return std::hash<std::u16string_view>{}(name);
+      std::uint64_t h = 0xcbf29ce484222325u ^ name.size();
+      for (const char16_t c : name)
+        h = (h ^ c) * 0x100000001b3u;
+      return static_cast<std::size_t>(h ^ (h >> 29));
     }
   };
   template <class T>
