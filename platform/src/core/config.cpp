@@ -78,8 +78,12 @@ std::array<std::string, 26> driveRoots() {
 
 namespace {
 
+// Inline, and stopping at the entry's end: the prefixes are short and known.
 bool startsWith(const char* text, std::string_view prefix) noexcept {
-  return std::strncmp(text, prefix.data(), prefix.size()) == 0;
+  for (const char c : prefix) {
+    if (*text++ != c) return false;
+  }
+  return true;
 }
 
 // Looked at for every variable at every check: the first letter sorts most out, and no
@@ -114,11 +118,12 @@ bool sameDriveSettings(std::string_view known) noexcept {
     const char* entry = *e;
     if (!isDriveSetting(entry)) continue;
     // The entry against the next text of known, which ends in its own terminator.
-    std::size_t i = 0;
-    while (i < known.size() && entry[i] != 0 && entry[i] == known[i])
-      ++i;
-    if (entry[i] != 0 || i == known.size() || known[i] != '\0') return false;
-    known.remove_prefix(i + 1);
+    const std::size_t length = known.find('\0');
+    if (length == std::string_view::npos || std::strncmp(entry, known.data(), length) != 0 ||
+        entry[length] != 0) {
+      return false;
+    }
+    known.remove_prefix(length + 1);
   }
   return known.empty();
 }
