@@ -9,8 +9,8 @@
 //
 // What a kept point costs at the least is printed too: the curve evaluations and the arc
 // cosines and sines that the halving makes for each point it keeps, and the time of those
-// arc cosines and sines alone (on the very values the halving gave them), beside scipy's
-// time for a whole point.
+// arc cosines and sines alone (on the very values the halving gave them) and of those curve
+// evaluations alone (on the very parameters), beside scipy's time for a whole point.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,6 +39,7 @@ constexpr int kRounds = 15;
 // What the halving did: its curve evaluations, and the cosine of each arc cosine it took.
 struct Counts {
   std::size_t evaluations = 0;
+  std::vector<double> params;  // every parameter the curve was asked for
   std::vector<double> cosines;
   std::vector<double> sides;  // the e by which each sine is multiplied
 };
@@ -60,7 +61,10 @@ struct Direct {
     return e * std::sin(std::acos(cosine));
   }
   OvStatus at(double param, OvGePoint3d& p) const {
-    if (counts) ++counts->evaluations;
+    if (counts) {
+      ++counts->evaluations;
+      counts->params.push_back(param);
+    }
     return curve.curvePointAtParam(param, p);
   }
   static double offLine(const OvGePoint3d& a, const OvGePoint3d& b, double chord,
@@ -144,6 +148,22 @@ double transcendentalSeconds(const Counts& counts) {
   return seconds;
 }
 
+// Seconds for the curve evaluations that the halving made, replayed on its own parameters.
+double evaluationSeconds(const OvDbCurve& curve, const Counts& counts) {
+  double sum = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (const double param : counts.params) {
+    OvGePoint3d p;
+    curve.curvePointAtParam(param, p);
+    sum += p.x;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  volatile double kept = sum;
+  (void)kept;
+  return seconds;
+}
+
 double medianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -211,7 +231,7 @@ int main() {
     const int calls = std::max(1, static_cast<int>(400000 / n));
     const std::string request = std::string(peerNames[c]) + " " + std::to_string(n);
     // Per point, in rounds in which the three alternate.
-    std::vector<double> ours, direct, theirs, floors;
+    std::vector<double> ours, direct, theirs, floors, evaluations;
     for (int round = 0; round < kRounds; ++round) {
       ours.push_back(
           secondsOf([&] { host.eval(u"(progn (VEXT-ENT-CURVEPOINTS e tol) nil)"); }, calls) /
@@ -219,16 +239,18 @@ int main() {
       direct.push_back(secondsOf([&] { Direct::points(*curves[c], tolerance); }, calls) / count);
       theirs.push_back(scipy.ask(request) / count);
       floors.push_back(transcendentalSeconds(made) / count);
+      evaluations.push_back(evaluationSeconds(*curves[c], made) / count);
     }
     std::printf("%s: %zu points, %.3g points per second (median)\n", names[c], n,
                 1 / medianOf(ours));
     std::printf(
         "  per kept point: %.2f curve evaluations, %.2f arc cosines and as many sines;\n"
         "  ns a point (medians): ours %.0f, the C++ halving %.0f, scipy %.0f, the arc\n"
-        "  cosines and sines alone %.0f\n",
+        "  cosines and sines alone %.0f, the curve evaluations alone %.0f\n",
         static_cast<double>(made.evaluations) / count,
         static_cast<double>(made.cosines.size()) / count, medianOf(ours) * 1e9,
-        medianOf(direct) * 1e9, medianOf(theirs) * 1e9, medianOf(floors) * 1e9);
+        medianOf(direct) * 1e9, medianOf(theirs) * 1e9, medianOf(floors) * 1e9,
+        medianOf(evaluations) * 1e9);
     std::printf("  %-44s %6s %6s %6s\n", "time per point, ours / theirs", "min", "median", "max");
     std::vector<double> vsDirect, vsScipy;
     for (int round = 0; round < kRounds; ++round) {
