@@ -211,6 +211,20 @@ void removeStaleTemps(const std::string& dir, const std::string& base) {
   ::closedir(d);
 }
 
+// What a writer put in place, remembered under the file's status after the rename. Its bytes
+// are read back after that status is taken: when they are what was written, the parse is
+// right for that status whatever another program does later, since any write moves the
+// status on; otherwise the file is left to be read afresh.
+void rememberWritten(const std::string& path, int fd, std::string written) {
+  struct stat st {};
+  std::string now;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || readAll(fd, st, now) != ERROR_SUCCESS || now != written) {
+    forgetIni(path);
+    return;
+  }
+  remember(path, identityOf(st), parsed(std::move(written)));
+}
+
 // Opens and locks the file, creating it when absent; starts again when a writer renamed
 // another file into its place while this one waited for the lock. A writer waits its turn
 // for up to kLockWait, however many others are writing.
@@ -399,17 +413,15 @@ DWORD editIni(const std::string& requested,
       // Not fatal: the file is then root's, with its old permissions.
     }
   }
-  struct stat written {};
-  if (!writeAll(out.get(), updated) || ::fsync(out.get()) != 0 ||
-      ::fstat(out.get(), &written) != 0) {
-    return errorOf(errno);
-  }
+  if (!writeAll(out.get(), updated) || ::fsync(out.get()) != 0) return errorOf(errno);
+  // The rename moves the new file's change time, so its status is taken once it is in place.
+  Fd written(::dup(out.get()));
   if (::close(out.release()) != 0) return errorOf(errno);
   if (::rename(temp.path().c_str(), path.c_str()) != 0) return errorOf(errno);
   temp.keep();
   Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
-  remember(path, identityOf(written), parsed(std::move(updated)));
+  rememberWritten(path, written.get(), std::move(updated));
   return ERROR_SUCCESS;
 }
 

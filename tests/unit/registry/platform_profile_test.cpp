@@ -323,6 +323,13 @@ TEST_F(PlatformProfile, UnchangedFilesAreNotParsedAgain) {
   const struct timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, path("cache.ini").c_str(), times, 0), 0);
   EXPECT_EQ(get(file, u"S", u"k"), u"3");
+  // What this process wrote is known as it now stands on disk: reading it back and
+  // editing it again parse nothing but the new bytes of each write.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"4", file.c_str()));
+  const std::uint64_t afterWrite = ovwin::profileFilesParsed();
+  EXPECT_EQ(get(file, u"S", u"k"), u"4");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"j", u"5", file.c_str()));
+  EXPECT_EQ(ovwin::profileFilesParsed(), afterWrite + 1);
 }
 
 TEST_F(PlatformProfile, LeftoversOfAKilledWriterAreRemovedByTheNextWrite) {
