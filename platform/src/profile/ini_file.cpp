@@ -276,12 +276,16 @@ struct MappedName {
 thread_local MappedName lastMapped;
 
 // The last file this thread read and the state it was in: a hit answers the parse without
-// the shared cache's lock and lookup, after the same status check.
+// the shared cache's lock and lookup, after the same status check. Forgetting a file (the
+// caller asks for it to be read afresh) makes every thread's copy stale.
 struct LastRead {
   std::string path;
   Identity identity;
+  std::uint64_t forgets = 0;
   std::shared_ptr<const IniDocument> document;
 };
+
+std::atomic<std::uint64_t> forgets{0};
 
 thread_local LastRead lastRead;
 
@@ -334,7 +338,10 @@ std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error
   if ((error = readable(st)) != ERROR_SUCCESS) return nullptr;
   LastRead& last = lastRead;
   const Identity seen = identityOf(st);
-  if (last.document && last.identity == seen && last.path == path) return last.document;
+  const std::uint64_t forgotten = forgets.load(std::memory_order_acquire);
+  if (last.document && last.forgets == forgotten && last.identity == seen && last.path == path) {
+    return last.document;
+  }
   auto document = cached(path, seen);
   Identity identity = seen;
   if (!document) {
@@ -354,11 +361,13 @@ std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error
   }
   last.path = path;
   last.identity = identity;
+  last.forgets = forgotten;
   last.document = document;
   return document;
 }
 
 void forgetIni(const std::string& path) noexcept {
+  forgets.fetch_add(1, std::memory_order_acq_rel);
   Cache& c = cache();
   std::lock_guard<std::mutex> lock(c.mutex);
   if (const auto it = c.entries.find(path); it != c.entries.end()) {

@@ -330,6 +330,11 @@ TEST_F(PlatformProfile, UnchangedFilesAreNotParsedAgain) {
   EXPECT_EQ(get(file, u"S", u"k"), u"4");
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"j", u"5", file.c_str()));
   EXPECT_EQ(ovwin::profileFilesParsed(), afterWrite + 1);
+  // A flush asks for the file to be read afresh, also by the thread that read it last.
+  EXPECT_EQ(get(file, u"S", u"j"), u"5");
+  ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(get(file, u"S", u"j"), u"5");
+  EXPECT_EQ(ovwin::profileFilesParsed(), afterWrite + 2);
 }
 
 TEST_F(PlatformProfile, LeftoversOfAKilledWriterAreRemovedByTheNextWrite) {
