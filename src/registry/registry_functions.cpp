@@ -53,9 +53,10 @@ bool readKeyArgs(bool withData, KeyArgs& args) noexcept {
   return cursor.atEnd();
 }
 
-// A registry path copied into its 1024-character buffer and split there.
+// A registry path copied into its 1024-character buffer and split there. The buffer is
+// filled by copyAndSplit, up to and including the path's terminator.
 struct SplitPath {
-  WCHAR buffer[kRegistryPathSize] = {};
+  WCHAR buffer[kRegistryPathSize];
   HKEY root = nullptr;
   WCHAR* keyPath = nullptr;
 };
@@ -70,6 +71,7 @@ bool copyAndSplit(const WCHAR* path, SplitPath& split) noexcept {
     return false;
   }
   std::memcpy(split.buffer, path, length * sizeof(WCHAR));
+  split.buffer[length] = 0;
   split.root = splitRegistryPath(split.buffer, split.keyPath);
   return true;
 }
@@ -186,8 +188,10 @@ int regGet() {
     ovedRetNil();
     return kFuncResult;
   }
-  // Zeroed and aligned, so a number stored in fewer than four bytes reads its bytes only.
-  alignas(std::uint32_t) BYTE data[kValueDataSize] = {};
+  // Aligned, and its first four bytes zeroed, so a number stored in fewer than four bytes
+  // reads its bytes only; a text comes back terminated.
+  alignas(std::uint32_t) BYTE data[kValueDataSize];
+  std::memset(data, 0, sizeof(std::uint32_t));
   DWORD type = REG_NONE;
   DWORD size = sizeof data;
   // The key and its value in one read. When that fails, the key is opened and read apart,

@@ -55,14 +55,18 @@ constexpr const char* kQueries[] = {
 
 constexpr int kBusyTimeoutMs = 15000;
 
-// Resets a statement and its bindings on every way out of the call that used it.
+// Resets a statement and its bindings on every way out of the call that used it. Every use
+// binds all of a statement's parameters, so clearing them only gives back their memory: a
+// statement of small, frequent bindings keeps them, and SQLite then reuses that memory.
 class StatementUse {
  public:
-  explicit StatementUse(sqlite3_stmt* s) noexcept : s_(s) {}
+  enum Bindings { kClear, kKeep };
+  explicit StatementUse(sqlite3_stmt* s, Bindings bindings = kClear) noexcept
+      : s_(s), clear_(bindings == kClear) {}
   ~StatementUse() {
     if (s_) {
       sqlite3_reset(s_);
-      sqlite3_clear_bindings(s_);
+      if (clear_) sqlite3_clear_bindings(s_);
     }
   }
   StatementUse(const StatementUse&) = delete;
@@ -71,7 +75,13 @@ class StatementUse {
 
  private:
   sqlite3_stmt* s_;
+  bool clear_;
 };
+
+// upperUnit, without a call for the units of ASCII.
+inline WCHAR foldUnit(WCHAR c) noexcept {
+  return c < 0x80 ? asciiUpper(c) : upperUnit(c);
+}
 
 int bindText(sqlite3_stmt* s, int index, std::u16string_view text) {
   // A null pointer would bind NULL; the default value's name is the empty text.
@@ -90,7 +100,7 @@ int bindFoldedName(sqlite3_stmt* s, int index, std::u16string_view name) {
   if (name.size() > kInline) return bindFolded(s, index, foldName(name));
   char16_t folded[kInline];
   for (std::size_t i = 0; i < name.size(); ++i)
-    folded[i] = upperUnit(name[i]);
+    folded[i] = foldUnit(name[i]);
   return sqlite3_bind_blob(s, index, folded, static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
 }
 
@@ -127,7 +137,7 @@ LSTATUS statusFromSqlite(int code) noexcept {
 std::u16string foldName(std::u16string_view name) {
   std::u16string folded(name);
   for (WCHAR& c : folded)
-    c = upperUnit(c);
+    c = foldUnit(c);
   return folded;
 }
 
@@ -240,14 +250,15 @@ LSTATUS HiveStore::findChild(KeyId parent, std::u16string_view name, KeyId& chil
   StatementUse q(statement(kFindChild));
   if (!q.get()) return statusFromSqlite(sqlite3_errcode(db_));
   sqlite3_bind_int64(q.get(), 1, parent);
-  bindFolded(q.get(), 2, foldName(name));
+  bindFoldedName(q.get(), 2, name);
   const int rc = sqlite3_step(q.get());
   found = rc == SQLITE_ROW;
   if (found) child = sqlite3_column_int64(q.get(), 0);
   return statusFromSqlite(rc);
 }
 
-LSTATUS HiveStore::walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id) {
+template <class Parts>
+LSTATUS HiveStore::walk(KeyId from, const Parts& parts, KeyId& id) {
   // The root row is never deleted; any other starting key may have been since it was opened.
   if (from != kHiveRoot) {
     bool exists = false;
@@ -255,7 +266,7 @@ LSTATUS HiveStore::walk(KeyId from, const std::vector<std::u16string>& parts, Ke
     if (!exists) return ERROR_KEY_DELETED;
   }
   KeyId current = from;
-  for (const std::u16string& part : parts) {
+  for (const std::u16string_view part : parts) {
     bool found = false;
     if (LSTATUS st = findChild(current, part, current, found); st != ERROR_SUCCESS) return st;
     if (!found) return ERROR_FILE_NOT_FOUND;
@@ -341,21 +352,24 @@ LSTATUS HiveStore::readValueOf(KeyId key, std::u16string_view name, StoredValue&
 
 unsigned HiveStore::dataVersion() noexcept {
   unsigned version = 0;
-  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
+  // No name is the main database, found without comparing names.
+  if (sqlite3_file_control(db_, nullptr, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
     // Without a version nothing walked can be trusted later.
-    paths_.clear();
+    forgetPaths();
     return pathsVersion_ + 1;
   }
   return version;
 }
 
-std::u16string HiveStore::pathKey(KeyId from, const std::vector<std::u16string>& parts) const {
-  std::u16string key;
+template <class Parts>
+const std::u16string& HiveStore::pathKey(KeyId from, const Parts& parts) {
+  std::u16string& key = pathKey_;
+  key.clear();
   for (int shift = 0; shift < 64; shift += 16)
     key.push_back(static_cast<char16_t>(static_cast<std::uint64_t>(from) >> shift));
-  for (const std::u16string& part : parts) {
+  for (const std::u16string_view part : parts) {
     for (char16_t c : part)
-      key.push_back(upperUnit(c));
+      key.push_back(foldUnit(c));
     key.push_back(u'\\');
   }
   return key;
@@ -366,26 +380,63 @@ const KeyId* HiveStore::knownPath(const std::u16string& key) const noexcept {
   return it == paths_.end() ? nullptr : &it->second;
 }
 
-void HiveStore::rememberPath(std::u16string key, KeyId id, unsigned version) {
-  if (version != pathsVersion_ || paths_.size() >= 256) {
-    paths_.clear();
-    pathsVersion_ = version;
+template <class Parts>
+bool HiveStore::isLastPath(KeyId from, const Parts& parts) const noexcept {
+  if (!lastPath_) return false;
+  const std::u16string& key = lastPath_->first;
+  std::size_t at = 0;
+  for (int shift = 0; shift < 64; shift += 16) {
+    if (key[at++] != static_cast<char16_t>(static_cast<std::uint64_t>(from) >> shift)) return false;
   }
-  paths_[std::move(key)] = id;
+  for (const std::u16string_view part : parts) {
+    if (key.size() - at < part.size() + 1) return false;
+    for (const char16_t c : part) {
+      if (key[at++] != foldUnit(c)) return false;
+    }
+    if (key[at++] != u'\\') return false;
+  }
+  return at == key.size();
 }
 
-LSTATUS HiveStore::readValue(KeyId from, const std::vector<std::u16string>& parts,
+template <class Parts>
+const KeyId* HiveStore::knownKey(KeyId from, const Parts& parts) {
+  if (isLastPath(from, parts)) return &lastPath_->second;
+  const auto it = paths_.find(pathKey(from, parts));
+  if (it == paths_.end()) return nullptr;
+  lastPath_ = &*it;
+  return &it->second;
+}
+
+void HiveStore::rememberPath(const std::u16string& key, KeyId id, unsigned version) {
+  if (version != pathsVersion_ || paths_.size() >= 256) {
+    forgetPaths();
+    pathsVersion_ = version;
+  }
+  lastPath_ = &*paths_.insert_or_assign(key, id).first;
+}
+
+void HiveStore::forgetPaths() noexcept {
+  paths_.clear();
+  lastPath_ = nullptr;
+}
+
+LSTATUS HiveStore::readValue(KeyId from, std::span<const std::u16string_view> parts,
                              std::u16string_view name, StoredValue& value) {
-  std::u16string path;
-  if (!parts.empty() && sqlite3_get_autocommit(db_)) {
-    path = pathKey(from, parts);
-    if (const KeyId* known = knownPath(path)) {
+  const bool remembered = !parts.empty() && sqlite3_get_autocommit(db_);
+  if (remembered) {
+    if (const KeyId* known = knownKey(from, parts)) {
       // A key walked before: the read alone, trusted only when the data version at its
       // snapshot is the one the walk saw, so that no change came in between.
-      StatementUse q(statement(kReadValue));
+      StatementUse q(statement(kReadValue), StatementUse::kKeep);
       if (q.get()) {
         sqlite3_bind_int64(q.get(), 1, *known);
-        bindFoldedName(q.get(), 2, name);
+        // Bound in place: readName_ lives as long as the statement, and every use of the
+        // statement binds its name again before it runs.
+        readName_.clear();
+        for (const WCHAR c : name)
+          readName_.push_back(foldUnit(c));
+        sqlite3_bind_blob(q.get(), 2, readName_.data(), static_cast<int>(readName_.size() * 2),
+                          SQLITE_STATIC);
         if (sqlite3_step(q.get()) == SQLITE_ROW && dataVersion() == pathsVersion_) {
           value.type = static_cast<DWORD>(sqlite3_column_int64(q.get(), 0));
           const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(q.get(), 1));
@@ -402,7 +453,7 @@ LSTATUS HiveStore::readValue(KeyId from, const std::vector<std::u16string>& part
   // The key a handle was opened on is checked by the read itself: a missing value of a
   // deleted key answers ERROR_KEY_DELETED.
   LSTATUS st = parts.empty() ? ERROR_SUCCESS : walk(from, parts, key);
-  if (st == ERROR_SUCCESS && !path.empty()) rememberPath(std::move(path), key, dataVersion());
+  if (st == ERROR_SUCCESS && remembered) rememberPath(pathKey(from, parts), key, dataVersion());
   if (st == ERROR_SUCCESS) st = readValueOf(key, name, value);
   endRead();
   return st;
@@ -449,11 +500,11 @@ LSTATUS HiveStore::writeValue(KeyId from, const std::vector<std::u16string>& par
   // there as it was found.
   const unsigned version = dataVersion();
   KeyId key = from;
-  std::u16string path;
+  const std::u16string* path = nullptr;
   const KeyId* known = nullptr;
   if (!parts.empty()) {
-    path = pathKey(from, parts);
-    if (version == pathsVersion_) known = knownPath(path);
+    path = &pathKey(from, parts);
+    if (version == pathsVersion_) known = knownPath(*path);
   }
   if (known) {
     key = *known;
@@ -470,15 +521,15 @@ LSTATUS HiveStore::writeValue(KeyId from, const std::vector<std::u16string>& par
   if (st == ERROR_SUCCESS) st = upsertValue(key, name, type, data, size);
   if (st != ERROR_SUCCESS) {
     rollback();
-    paths_.clear();
+    forgetPaths();
     return st;
   }
   if ((st = commit()) != ERROR_SUCCESS) {
-    paths_.clear();
+    forgetPaths();
     return st;
   }
   // The version after this one change, which the write lock kept from any other.
-  if (!path.empty()) rememberPath(std::move(path), key, version);
+  if (path) rememberPath(*path, key, version);
   if (pathsVersion_ == version) pathsVersion_ = dataVersion();
   return ERROR_SUCCESS;
 }

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ovwin/types.h"
@@ -40,6 +42,8 @@ class HiveStore {
   // (another file renamed over it) has none, and its path then names another file or none.
   bool stillNamed() const noexcept;
   std::mutex& mutex() noexcept { return mutex_; }
+  // A value to read into while holding mutex(): its bytes keep their capacity.
+  StoredValue& readBuffer() noexcept { return readBuffer_; }
 
   // The calls below expect the caller to hold mutex(). Each answers a registry status.
 
@@ -48,9 +52,11 @@ class HiveStore {
   LSTATUS findKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
   // The same, creating what is missing in one transaction.
   LSTATUS createKey(KeyId from, const std::vector<std::u16string>& parts, KeyId& id, bool& created);
-  // A value of the key at parts below from (none: from itself), found in one read.
-  LSTATUS readValue(KeyId from, const std::vector<std::u16string>& parts, std::u16string_view name,
-                    StoredValue& value);
+  // A value of the key at parts below from (none: from itself), found in one read. The
+  // parts are views of the caller's texts; value.data keeps its capacity, so a caller that
+  // reuses one StoredValue reads without allocating.
+  LSTATUS readValue(KeyId from, std::span<const std::u16string_view> parts,
+                    std::u16string_view name, StoredValue& value);
   // Stores a value in the key at parts below from, in one transaction; with create, the key
   // and its missing parents are made first.
   LSTATUS writeValue(KeyId from, const std::vector<std::u16string>& parts, bool create,
@@ -81,7 +87,9 @@ class HiveStore {
   sqlite3_stmt* statement(Query q);
   LSTATUS keyExists(KeyId id, bool& exists);
   LSTATUS findChild(KeyId parent, std::u16string_view name, KeyId& child, bool& found);
-  LSTATUS walk(KeyId from, const std::vector<std::u16string>& parts, KeyId& id);
+  // Parts is a range of names: strings or views.
+  template <class Parts>
+  LSTATUS walk(KeyId from, const Parts& parts, KeyId& id);
   // walk, making the missing keys; inside a write transaction.
   LSTATUS walkCreating(KeyId from, const std::vector<std::u16string>& parts, KeyId& id,
                        bool& created);
@@ -109,19 +117,34 @@ class HiveStore {
   // change to the file, by any connection.
   unsigned dataVersion() noexcept;
   // Key paths walked before, valid while the data version is the one they were found at
-  // (key ids are never reused, so no other change can make one wrong).
-  std::u16string pathKey(KeyId from, const std::vector<std::u16string>& parts) const;
+  // (key ids are never reused, so no other change can make one wrong). The path's key is
+  // made in pathKey_, whose capacity stays, so that a lookup allocates nothing.
+  template <class Parts>
+  const std::u16string& pathKey(KeyId from, const Parts& parts);
   const KeyId* knownPath(const std::u16string& key) const noexcept;
-  void rememberPath(std::u16string key, KeyId id, unsigned version);
+  // The id of a key walked before; the path used last is compared first, without making its
+  // key or hashing it.
+  template <class Parts>
+  const KeyId* knownKey(KeyId from, const Parts& parts);
+  template <class Parts>
+  bool isLastPath(KeyId from, const Parts& parts) const noexcept;
+  void rememberPath(const std::u16string& key, KeyId id, unsigned version);
+  void forgetPaths() noexcept;
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::u16string, KeyId> paths_;
+  std::u16string pathKey_;
+  // The entry of paths_ used last; null when paths_ has been emptied since.
+  const std::pair<const std::u16string, KeyId>* lastPath_ = nullptr;
+  // The folded value name of the last read of a known key, bound to its statement in place.
+  std::u16string readName_;
   unsigned pathsVersion_ = 0;
   std::string path_;
   // The database file, open for its status only. It is closed after the connection: closing
   // any descriptor of a file drops the process's locks on it.
   int watch_ = -1;
   std::mutex mutex_;
+  StoredValue readBuffer_;
   sqlite3_stmt* statements_[kQueryCount] = {};
 };
 

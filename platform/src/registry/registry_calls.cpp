@@ -1,9 +1,12 @@
 // The registry calls: argument rules, access rights and value typing as Windows has them,
 // over the hive stores. Every failure also becomes the thread's last error.
+#include <array>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/boundary.h"
@@ -32,11 +35,11 @@ LSTATUS finish(LSTATUS status) noexcept {
   return status;
 }
 
-// Splits a key path into its names: trailing backslashes are ignored, a leading one is
-// ERROR_BAD_PATHNAME, as is an empty name between two; a name over 255 characters is
-// ERROR_INVALID_PARAMETER.
-LSTATUS splitKeyPath(LPCWSTR subKey, std::vector<std::u16string>& parts) {
-  parts.clear();
+// Hands each name of a key path to take, in order: trailing backslashes are ignored, a
+// leading one is ERROR_BAD_PATHNAME, as is an empty name between two; a name over 255
+// characters is ERROR_INVALID_PARAMETER.
+template <class Take>
+LSTATUS forEachKeyName(LPCWSTR subKey, Take&& take) {
   std::u16string_view path = ovwin::wideView(subKey);
   if (!path.empty() && path.front() == u'\\') return ERROR_BAD_PATHNAME;
   while (!path.empty() && path.back() == u'\\')
@@ -46,12 +49,45 @@ LSTATUS splitKeyPath(LPCWSTR subKey, std::vector<std::u16string>& parts) {
     const std::u16string_view part = path.substr(0, slash);
     if (part.empty()) return ERROR_BAD_PATHNAME;
     if (part.size() > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
-    parts.emplace_back(part);
+    take(part);
     if (slash == std::u16string_view::npos) break;
     path.remove_prefix(slash + 1);
   }
   return ERROR_SUCCESS;
 }
+
+LSTATUS splitKeyPath(LPCWSTR subKey, std::vector<std::u16string>& parts) {
+  parts.clear();
+  return forEachKeyName(subKey, [&](std::u16string_view part) { parts.emplace_back(part); });
+}
+
+// The names of a handle's prefix and a key path below it, as views of those texts, which
+// must outlive it. The few names of most paths are held without allocating.
+class KeyNames {
+ public:
+  LSTATUS split(const std::vector<std::u16string>& prefix, LPCWSTR subKey) {
+    for (const std::u16string& name : prefix)
+      add(name);
+    return forEachKeyName(subKey, [this](std::u16string_view part) { add(part); });
+  }
+  std::span<const std::u16string_view> names() const noexcept {
+    if (!more_.empty()) return more_;
+    return {few_.data(), count_};
+  }
+
+ private:
+  void add(std::u16string_view name) {
+    if (count_ < few_.size() && more_.empty()) {
+      few_[count_++] = name;
+      return;
+    }
+    if (more_.empty()) more_.assign(few_.begin(), few_.begin() + count_);
+    more_.push_back(name);
+  }
+  std::array<std::u16string_view, 16> few_;
+  std::size_t count_ = 0;
+  std::vector<std::u16string_view> more_;
+};
 
 std::vector<std::u16string> joined(const KeyRef& ref, const std::vector<std::u16string>& parts) {
   std::vector<std::u16string> all = ref.prefix;
@@ -118,6 +154,21 @@ std::vector<BYTE> expandedText(const std::vector<BYTE>& raw) {
   return out;
 }
 
+// Gives back the memory of a value read into a reused buffer when it was large.
+class ReleaseLarge {
+ public:
+  explicit ReleaseLarge(std::vector<BYTE>& data) noexcept : data_(data) {}
+  ~ReleaseLarge() {
+    if (data_.capacity() > kKeptCapacity) std::vector<BYTE>().swap(data_);
+  }
+  ReleaseLarge(const ReleaseLarge&) = delete;
+  ReleaseLarge& operator=(const ReleaseLarge&) = delete;
+
+ private:
+  static constexpr std::size_t kKeptCapacity = 64 * 1024;
+  std::vector<BYTE>& data_;
+};
+
 LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWORD type,
                  LPVOID data, LPDWORD dataSize) {
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
@@ -129,17 +180,16 @@ LSTATUS getValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWO
   if (LSTATUS st = ovwin::registry::resolveHandle(key, ref); st != ERROR_SUCCESS) return st;
   const bool hasSubKey = subKey && subKey[0];
   if (!hasSubKey && !(ref.rights & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  std::vector<std::u16string> parts;
-  if (LSTATUS st = splitKeyPath(subKey, parts); st != ERROR_SUCCESS) return st;
-  StoredValue value;
-  {
-    std::lock_guard<std::mutex> lock(ref.store->mutex());
-    // Most handles have no prefix: their parts are the whole path.
-    if (!ref.prefix.empty()) parts = joined(ref, parts);
-    if (LSTATUS st = ref.store->readValue(ref.id, parts, ovwin::wideView(valueName), value);
-        st != ERROR_SUCCESS) {
-      return st;
-    }
+  KeyNames names;
+  if (LSTATUS st = names.split(ref.prefix, subKey); st != ERROR_SUCCESS) return st;
+  // The value is read into the store's own buffer, which keeps its capacity from call to
+  // call, and handed out while the store stays locked.
+  std::lock_guard<std::mutex> lock(ref.store->mutex());
+  StoredValue& value = ref.store->readBuffer();
+  const ReleaseLarge release(value.data);
+  if (LSTATUS st = ref.store->readValue(ref.id, names.names(), ovwin::wideView(valueName), value);
+      st != ERROR_SUCCESS) {
+    return st;
   }
   DWORD reported = value.type;
   if (value.type == REG_EXPAND_SZ && !noExpand) {
@@ -272,10 +322,13 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD /*reserved*/, LPDW
       return finish(st);
     }
     if (!(ref.rights & KEY_QUERY_VALUE)) return finish(ERROR_ACCESS_DENIED);
+    KeyNames names;
+    if (LSTATUS st = names.split(ref.prefix, nullptr); st != ERROR_SUCCESS) return finish(st);
     StoredValue value;
     {
       std::lock_guard<std::mutex> lock(ref.store->mutex());
-      if (LSTATUS st = ref.store->readValue(ref.id, ref.prefix, ovwin::wideView(valueName), value);
+      if (LSTATUS st =
+              ref.store->readValue(ref.id, names.names(), ovwin::wideView(valueName), value);
           st != ERROR_SUCCESS) {
         // A value that cannot be read has no size: the caller's old one is never left there.
         if (dataSize) *dataSize = 0;

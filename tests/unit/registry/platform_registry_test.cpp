@@ -406,6 +406,48 @@ TEST_F(PlatformRegistry, ValuesKeepTheirBytesAndHivesAreSeparate) {
   }
 }
 
+// Reads of a key path remember the key they found: each later read must still answer for
+// the key that path names now, below the key it starts from.
+TEST_F(PlatformRegistry, RepeatedReadsOfAPathFollowItsKey) {
+  HKEY base = create(HKEY_CURRENT_USER, u"Software\\Again");
+  HKEY a = create(base, u"A");
+  setText(a, u"v", u"first and longer text");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Again\\A", u"v"), u"first and longer text");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"software\\AGAIN\\a", u"V"), u"first and longer text");
+  // The same names below another key name another key.
+  EXPECT_EQ(getText(base, u"A", u"v"), u"first and longer text");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"A", u"v"), u"<error 2>");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Again\\A", u"missing"), u"<error 2>");
+
+  // Deleted and made again: the new key's value, and nothing of the old one.
+  ASSERT_EQ(RegDeleteKeyW(base, u"A"), 0);
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Again\\A", u"v"), u"<error 2>");
+  EXPECT_EQ(getText(a, nullptr, u"v"), u"<error 1018>");  // a handle to the deleted key
+  HKEY again = create(base, u"A");
+  setText(again, u"w", u"new");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Again\\A", u"v"), u"<error 2>");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Again\\A", u"w"), u"new");
+  setText(again, u"w", u"x");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Again\\A", u"w"), u"x");
+
+  // Paths of many names, and the classes view, whose handle adds names of its own.
+  std::u16string deep = u"Software\\Again";
+  for (int i = 0; i < 20; ++i)
+    deep += u"\\K" + ovwin::fromUtf8(std::to_string(i));
+  HKEY leaf = create(HKEY_CURRENT_USER, deep.c_str());
+  setText(leaf, u"v", u"deep");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, deep.c_str(), u"v"), u"deep");
+  EXPECT_EQ(getText(HKEY_CURRENT_USER, (deep + u"\\").c_str(), u"v"), u"deep");
+  setMachineWritable(true);
+  HKEY ext = create(HKEY_CLASSES_ROOT, u".again");
+  setText(ext, nullptr, u"class");
+  EXPECT_EQ(getText(HKEY_CLASSES_ROOT, u".again", nullptr), u"class");
+  EXPECT_EQ(getText(HKEY_LOCAL_MACHINE, u"Software\\Classes\\.again", nullptr), u"class");
+  EXPECT_EQ(getText(HKEY_LOCAL_MACHINE, u".again", nullptr), u"<error 2>");
+  for (HKEY k : {base, a, again, leaf, ext})
+    RegCloseKey(k);
+}
+
 TEST_F(PlatformRegistry, AnotherConfiguredPlaceIsAnotherRegistry) {
   HKEY key = create(HKEY_CURRENT_USER, u"Software\\Here");
   setText(key, u"v", u"first");
