@@ -320,7 +320,7 @@ TEST_F(PlatformProfile, UnchangedFilesAreNotParsedAgain) {
   struct stat before {};
   ASSERT_EQ(stat(path("cache.ini").c_str(), &before), 0);
   writeFile("cache.ini", "[S]\nk=3\n");
-  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  const decltype(before.st_mtim) times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, path("cache.ini").c_str(), times, 0), 0);
   EXPECT_EQ(get(file, u"S", u"k"), u"3");
   // What this process wrote is known as it now stands on disk: reading it back and
