@@ -48,8 +48,9 @@ int iniGet() {
   const WCHAR* key = given(args, 2);
   const WCHAR* fallback = args.count > 3 ? args.text[3] : u"";
   // Not cleared: the platform terminates what it writes, and the list is read up to its
-  // double terminator.
-  const auto buffer = std::make_unique_for_overwrite<WCHAR[]>(kIniBufferSize);
+  // double terminator. One buffer a thread, kept: the answer is copied out before the next
+  // call can need it, and a read then allocates nothing of its own.
+  thread_local const auto buffer = std::make_unique_for_overwrite<WCHAR[]>(kIniBufferSize);
   const DWORD copied =
       GetPrivateProfileStringW(section, key, fallback, buffer.get(), kIniBufferSize, args.text[0]);
   if (copied == 0) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 extern char** environ;
@@ -77,11 +78,27 @@ std::array<std::string, 26> driveRoots() {
 
 namespace {
 
+// Inline, and stopping at the entry's end: the prefixes are short and known.
+bool startsWith(const char* text, std::string_view prefix) noexcept {
+  for (const char c : prefix) {
+    if (*text++ != c) return false;
+  }
+  return true;
+}
+
+// Looked at for every variable at every check: the first letter sorts most out, and no
+// entry is measured before it is known to be one.
 bool isDriveSetting(const char* entry) noexcept {
-  if (entry[0] != 'O' && entry[0] != 'X' && entry[0] != 'H') return false;
-  const std::string_view text(entry);
-  return text.starts_with("OVWIN_DRIVE_") || text.starts_with("OVWIN_ROOT=") ||
-         text.starts_with("XDG_DATA_HOME=") || text.starts_with("HOME=");
+  switch (entry[0]) {
+    case 'O':
+      return startsWith(entry, "OVWIN_DRIVE_") || startsWith(entry, "OVWIN_ROOT=");
+    case 'X':
+      return startsWith(entry, "XDG_DATA_HOME=");
+    case 'H':
+      return startsWith(entry, "HOME=");
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -98,13 +115,15 @@ std::string driveSettings() {
 
 bool sameDriveSettings(std::string_view known) noexcept {
   for (char** e = environ; e && *e; ++e) {
-    if (!isDriveSetting(*e)) continue;
-    const std::string_view text(*e);
-    if (known.size() <= text.size() || known.compare(0, text.size(), text) != 0 ||
-        known[text.size()] != '\0') {
+    const char* entry = *e;
+    if (!isDriveSetting(entry)) continue;
+    // The entry against the next text of known, which ends in its own terminator.
+    const std::size_t length = known.find('\0');
+    if (length == std::string_view::npos || std::strncmp(entry, known.data(), length) != 0 ||
+        entry[length] != 0) {
       return false;
     }
-    known.remove_prefix(text.size() + 1);
+    known.remove_prefix(length + 1);
   }
   return known.empty();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "ovwin/text.h"
 
@@ -64,10 +65,7 @@ std::u16string_view trimBlanks(std::u16string_view text) noexcept {
   return text;
 }
 
-// The arena's first block is sized for a file of short lines, so that a typical file's keys
-// take one or two blocks.
-IniDocument::IniDocument(std::string bytes)
-    : bytes_(std::move(bytes)), arena_(bytes_.size() / 2 + 1024) {
+IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data());
   if (bytes_.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
     encoding_ = Encoding::Utf16Le;
@@ -107,6 +105,8 @@ void IniDocument::parse() {
   lines_.reserve((end - bodyStart_) / (16 * Unit) + 1);
   Section* current = nullptr;
   std::u16string foldedName;
+  std::vector<KeySlot> pending;  // every key line under a section, in file order
+  pending.reserve(lines_.capacity());
   std::size_t pos = bodyStart_;
   std::size_t nextLf = 0;
   std::size_t nextCr = 0;
@@ -178,20 +178,104 @@ void IniDocument::parse() {
     const std::size_t index = lines_.size();
     if (line.kind == Kind::Section) {
       foldedNameOf(line, foldedName);
-      auto [it, added] = sections_.try_emplace(foldedName, &arena_);
-      if (added) sectionOrder_.push_back(foldedName);
+      auto [it, added] = sections_.try_emplace(foldedName);
+      if (added) {
+        it->second.ordinal = static_cast<std::uint32_t>(sectionOrder_.size());
+        sectionOrder_.push_back(foldedName);
+      }
       it->second.headers.push_back(index);
       current = &it->second;
     } else if (line.kind == Kind::Entry && current) {
-      // The first occurrence of a key wins, also across sections of the same name.
-      foldedNameOf(line, foldedName);
-      if (current->keys.try_emplace(foldedName, index).second) {
-        current->keyOrder.push_back(index);
-      }
+      pending.push_back(KeySlot{lineKeyHash(current->ordinal, line, foldedName), current->ordinal,
+                                static_cast<std::uint32_t>(index)});
     }
     lines_.push_back(line);
     pos = next;
   }
+  indexKeys(pending);
+}
+
+std::uint64_t IniDocument::keyHash(std::uint32_t section, std::u16string_view foldedKey) noexcept {
+  std::uint64_t h = NameHash{}(foldedKey) + (section + 1) * 0x9E3779B97F4A7C15u;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDu;
+  return h ^ (h >> 33);
+}
+
+std::uint64_t IniDocument::lineKeyHash(std::uint32_t section, const Line& line,
+                                       std::u16string& scratch) const {
+  const std::string_view bytes =
+      std::string_view(bytes_).substr(line.nameStart, line.nameEnd - line.nameStart);
+  if (encoding_ != Encoding::Utf16Le && allAscii(bytes)) {
+    char16_t units[64];
+    if (bytes.size() <= std::size(units)) {
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        units[i] = asciiUpper(static_cast<char16_t>(bytes[i]));
+      return keyHash(section, std::u16string_view(units, bytes.size()));
+    }
+  }
+  foldedNameOf(line, scratch);
+  return keyHash(section, scratch);
+}
+
+bool IniDocument::nameIs(const Line& line, std::u16string_view foldedName) const {
+  const std::string_view bytes =
+      std::string_view(bytes_).substr(line.nameStart, line.nameEnd - line.nameStart);
+  if (encoding_ != Encoding::Utf16Le && allAscii(bytes)) {
+    if (bytes.size() != foldedName.size()) return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (asciiUpper(static_cast<char16_t>(bytes[i])) != foldedName[i]) return false;
+    }
+    return true;
+  }
+  std::u16string name;
+  foldedNameOf(line, name);
+  return name == foldedName;
+}
+
+// Keys go in in file order, so that the first occurrence of a key is the one kept, also
+// across sections of the same name. A table at most two thirds full keeps probes short.
+void IniDocument::indexKeys(std::vector<KeySlot>& pending) {
+  std::size_t capacity = 16;
+  while (capacity < pending.size() + pending.size() / 2)
+    capacity *= 2;
+  keySlots_.assign(capacity, KeySlot{0, 0, kFreeSlot});
+  const std::size_t mask = capacity - 1;
+  std::vector<Section*> byOrdinal(sectionOrder_.size());
+  for (auto& [name, section] : sections_)
+    byOrdinal[section.ordinal] = &section;
+  std::u16string folded;
+  for (const KeySlot& key : pending) {
+    const Line& line = lines_[key.line];
+    bool known = false;
+    std::size_t i = key.hash & mask;
+    for (; keySlots_[i].line != kFreeSlot; i = (i + 1) & mask) {
+      const KeySlot& slot = keySlots_[i];
+      if (slot.hash != key.hash || slot.section != key.section) continue;
+      foldedNameOf(line, folded);
+      if (nameIs(lines_[slot.line], folded)) {
+        known = true;
+        break;
+      }
+    }
+    if (known) continue;
+    keySlots_[i] = key;
+    byOrdinal[key.section]->keyOrder.push_back(key.line);
+  }
+}
+
+const IniDocument::Line* IniDocument::keyLine(const Section& section,
+                                              std::u16string_view foldedKey) const {
+  const std::uint64_t hash = keyHash(section.ordinal, foldedKey);
+  const std::size_t mask = keySlots_.size() - 1;
+  for (std::size_t i = hash & mask; keySlots_[i].line != kFreeSlot; i = (i + 1) & mask) {
+    const KeySlot& slot = keySlots_[i];
+    if (slot.hash == hash && slot.section == section.ordinal &&
+        nameIs(lines_[slot.line], foldedKey)) {
+      return &lines_[slot.line];
+    }
+  }
+  return nullptr;
 }
 
 std::u16string IniDocument::decode(std::size_t from, std::size_t to) const {
@@ -245,8 +329,7 @@ const IniDocument::Line* IniDocument::entry(std::u16string_view sectionName,
   const Section* s = section(sectionName);
   if (!s) return nullptr;
   const FoldedName wanted(trimBlanks(key));
-  const auto it = s->keys.find(wanted.view());
-  return it == s->keys.end() ? nullptr : &lines_[it->second];
+  return keyLine(*s, wanted.view());
 }
 
 std::optional<std::u16string> IniDocument::find(std::u16string_view sectionName,
@@ -330,9 +413,9 @@ std::string IniDocument::withValue(std::u16string_view sectionName, std::u16stri
   const Section* s = section(sectionName);
   std::string out;
   if (s) {
-    if (const auto it = s->keys.find(folded(keyName)); it != s->keys.end()) {
+    if (const Line* found = keyLine(*s, folded(keyName))) {
       // The key's line keeps everything up to its value.
-      const Line& line = lines_[it->second];
+      const Line& line = *found;
       out.reserve(bytes_.size() + value.size());
       out.append(bytes_, 0, line.valueStart);
       out += encode(value);

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,27 +57,44 @@ class IniDocument {
   };
   // Folded names are looked up by a view of a folded copy kept on the stack, so that a
   // lookup makes no string.
+  // Names are short: a multiply per unit, inline, costs less than the library's byte hash,
+  // which a table growing during the parse would also run again for every name it holds.
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::u16string_view name) const noexcept {
-      return std::hash<std::u16string_view>{}(name);
+      std::uint64_t h = 0xcbf29ce484222325u ^ name.size();
+      for (const char16_t c : name)
+        h = (h ^ c) * 0x100000001b3u;
+      return static_cast<std::size_t>(h ^ (h >> 29));
     }
   };
   template <class T>
   using NameMap = std::unordered_map<std::u16string, T, NameHash, std::equal_to<>>;
-  // A file has thousands of keys: their entries come from the document's own arena, so that
-  // parsing does not allocate each one and the whole lot goes at once with the document.
-  using KeyMap = std::pmr::unordered_map<std::u16string, std::size_t, NameHash, std::equal_to<>>;
   struct Section {
-    explicit Section(std::pmr::memory_resource* arena) : keys(arena) {}
+    std::uint32_t ordinal = 0;          // order of first appearance
     std::vector<std::size_t> headers;   // header line of each section of this name
     std::vector<std::size_t> keyOrder;  // first line of each key, in file order
-    KeyMap keys;                        // folded key -> first line
   };
+  // The keys of all sections in one open-addressed table, filled once the lines are known:
+  // a file has thousands of keys, and so parsing makes no node and no name for each, and a
+  // lookup reads one slot and the line it names.
+  struct KeySlot {
+    std::uint64_t hash;     // of the section's ordinal and the folded key
+    std::uint32_t section;  // the section's ordinal
+    std::uint32_t line;     // kFreeSlot when the slot is free
+  };
+  static constexpr std::uint32_t kFreeSlot = 0xFFFFFFFFu;
 
   template <std::size_t Unit>
   void parse();
   const Section* section(std::u16string_view name) const;
+  static std::uint64_t keyHash(std::uint32_t section, std::u16string_view foldedKey) noexcept;
+  // The hash of an Entry line's folded name, made without a text when it is ASCII.
+  std::uint64_t lineKeyHash(std::uint32_t section, const Line& line, std::u16string& scratch) const;
+  bool nameIs(const Line& line, std::u16string_view foldedName) const;
+  void indexKeys(std::vector<KeySlot>& pending);
+  // The first line of the folded key in the section; null when there is none.
+  const Line* keyLine(const Section& section, std::u16string_view foldedKey) const;
   // The line of the first occurrence of key in the section; null when there is none.
   const Line* entry(std::u16string_view section, std::u16string_view key) const;
   // The folded name of a line, made in place of what out held.
@@ -91,13 +108,13 @@ class IniDocument {
   bool endsWithLineEnd() const;
 
   std::string bytes_;
-  std::pmr::monotonic_buffer_resource arena_;
   Encoding encoding_ = Encoding::Utf8;
   std::size_t bodyStart_ = 0;  // after the byte-order mark
   std::string lineEnd_;        // the file's first line end, encoded; empty when it has none
   std::vector<Line> lines_;
   std::vector<std::u16string> sectionOrder_;  // folded names, first appearance
   NameMap<Section> sections_;
+  std::vector<KeySlot> keySlots_;  // a power of two of them
 };
 
 // Blanks removed at both ends: space, tab, vertical tab, form feed.

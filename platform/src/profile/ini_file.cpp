@@ -78,18 +78,28 @@ class TempFile {
   std::string path_;
 };
 
+// What tells one state of a file from another. The change time is in it because a program
+// may rewrite a file with the same size and then set its modification time back (copies
+// that keep times do); nobody can set the change time, and every write moves it.
 struct Identity {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   long mtimeSec = 0;
   long mtimeNsec = 0;
+  long ctimeSec = 0;
+  long ctimeNsec = 0;
   bool operator==(const Identity&) const = default;
 };
 
 Identity identityOf(const struct stat& st) {
-  return Identity{st.st_dev, st.st_ino, st.st_size, static_cast<long>(st.st_mtim.tv_sec),
-                  static_cast<long>(st.st_mtim.tv_nsec)};
+  return Identity{st.st_dev,
+                  st.st_ino,
+                  st.st_size,
+                  static_cast<long>(st.st_mtim.tv_sec),
+                  static_cast<long>(st.st_mtim.tv_nsec),
+                  static_cast<long>(st.st_ctim.tv_sec),
+                  static_cast<long>(st.st_ctim.tv_nsec)};
 }
 
 struct Cache {
@@ -201,6 +211,20 @@ void removeStaleTemps(const std::string& dir, const std::string& base) {
   ::closedir(d);
 }
 
+// What a writer put in place, remembered under the file's status after the rename. Its bytes
+// are read back after that status is taken: when they are what was written, the parse is
+// right for that status whatever another program does later, since any write moves the
+// status on; otherwise the file is left to be read afresh.
+void rememberWritten(const std::string& path, int fd, std::string written) {
+  struct stat st {};
+  std::string now;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || readAll(fd, st, now) != ERROR_SUCCESS || now != written) {
+    forgetIni(path);
+    return;
+  }
+  remember(path, identityOf(st), parsed(std::move(written)));
+}
+
 // Opens and locks the file, creating it when absent; starts again when a writer renamed
 // another file into its place while this one waited for the lock. A writer waits its turn
 // for up to kLockWait, however many others are writing.
@@ -251,39 +275,58 @@ struct MappedName {
 
 thread_local MappedName lastMapped;
 
+// The last file this thread read and the state it was in: a hit answers the parse without
+// the shared cache's lock and lookup, after the same status check. Forgetting a file (the
+// caller asks for it to be read afresh) makes every thread's copy stale.
+struct LastRead {
+  std::string path;
+  Identity identity;
+  std::uint64_t forgets = 0;
+  std::shared_ptr<const IniDocument> document;
+};
+
+std::atomic<std::uint64_t> forgets{0};
+
+thread_local LastRead lastRead;
+
 }  // namespace
 
-bool iniPath(std::u16string_view fileName, std::string& path, DWORD& error) {
+const std::string* iniPath(std::u16string_view fileName, DWORD& error) {
   if (fileName.find_first_of(u"\\/:") == std::u16string_view::npos) {
-    path = config::windowsDir() + "/" + toUtf8(fileName);
-    return true;
+    thread_local std::string inWindowsFolder;
+    inWindowsFolder = config::windowsDir();
+    inWindowsFolder += '/';
+    inWindowsFolder += toUtf8(fileName);
+    return &inWindowsFolder;
   }
+  MappedName& last = lastMapped;
   const bool withFolder = !fromDriveRoot(fileName);
   char folder[PATH_MAX];
   // A current folder that cannot be read here (too long, removed) is left to the mapping.
   const bool folderRead = !withFolder || ::getcwd(folder, sizeof folder) != nullptr;
-  MappedName& last = lastMapped;
   if (folderRead && last.known && last.withFolder == withFolder && last.name == fileName &&
       (!withFolder || last.folder == folder) && config::sameDriveSettings(last.settings)) {
-    path = last.path;
-    return true;
+    return &last.path;
   }
   last.known = false;
   std::string settings = config::driveSettings();
-  path = toPosixPath(fileName);
-  if (folderRead && !path.empty()) {
+  last.path = toPosixPath(fileName);
+  if (last.path.empty()) {
+    error = ERROR_PATH_NOT_FOUND;
+    return nullptr;
+  }
+  if (folderRead) {
     last.name.assign(fileName);
     last.withFolder = withFolder;
-    last.folder = withFolder ? std::string(folder) : std::string();
+    if (withFolder) {
+      last.folder = folder;
+    } else {
+      last.folder.clear();
+    }
     last.settings = std::move(settings);
-    last.path = path;
     last.known = true;
   }
-  if (path.empty()) {
-    error = ERROR_PATH_NOT_FOUND;
-    return false;
-  }
-  return true;
+  return &last.path;
 }
 
 std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error) {
@@ -293,23 +336,38 @@ std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error
     return nullptr;
   }
   if ((error = readable(st)) != ERROR_SUCCESS) return nullptr;
-  if (auto document = cached(path, identityOf(st))) return document;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-    error = errorOf(errno);
-    return nullptr;
+  LastRead& last = lastRead;
+  const Identity seen = identityOf(st);
+  const std::uint64_t forgotten = forgets.load(std::memory_order_acquire);
+  if (last.document && last.forgets == forgotten && last.identity == seen && last.path == path) {
+    return last.document;
   }
-  std::string bytes;
-  if ((error = readable(st)) != ERROR_SUCCESS ||
-      (error = readAll(fd.get(), st, bytes)) != ERROR_SUCCESS) {
-    return nullptr;
+  auto document = cached(path, seen);
+  Identity identity = seen;
+  if (!document) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+      error = errorOf(errno);
+      return nullptr;
+    }
+    std::string bytes;
+    if ((error = readable(st)) != ERROR_SUCCESS ||
+        (error = readAll(fd.get(), st, bytes)) != ERROR_SUCCESS) {
+      return nullptr;
+    }
+    document = parsed(std::move(bytes));
+    identity = identityOf(st);
+    remember(path, identity, document);
   }
-  auto document = parsed(std::move(bytes));
-  remember(path, identityOf(st), document);
+  last.path = path;
+  last.identity = identity;
+  last.forgets = forgotten;
+  last.document = document;
   return document;
 }
 
 void forgetIni(const std::string& path) noexcept {
+  forgets.fetch_add(1, std::memory_order_acq_rel);
   Cache& c = cache();
   std::lock_guard<std::mutex> lock(c.mutex);
   if (const auto it = c.entries.find(path); it != c.entries.end()) {
@@ -364,17 +422,15 @@ DWORD editIni(const std::string& requested,
       // Not fatal: the file is then root's, with its old permissions.
     }
   }
-  struct stat written {};
-  if (!writeAll(out.get(), updated) || ::fsync(out.get()) != 0 ||
-      ::fstat(out.get(), &written) != 0) {
-    return errorOf(errno);
-  }
+  if (!writeAll(out.get(), updated) || ::fsync(out.get()) != 0) return errorOf(errno);
+  // The rename moves the new file's change time, so its status is taken once it is in place.
+  Fd written(::dup(out.get()));
   if (::close(out.release()) != 0) return errorOf(errno);
   if (::rename(temp.path().c_str(), path.c_str()) != 0) return errorOf(errno);
   temp.keep();
   Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
-  remember(path, identityOf(written), parsed(std::move(updated)));
+  rememberWritten(path, written.get(), std::move(updated));
   return ERROR_SUCCESS;
 }
 

@@ -20,8 +20,9 @@ inline constexpr std::size_t kMaxIniSize = std::size_t{16} << 20;
 
 // The POSIX path of an INI file name: a bare name lives in the Windows folder; other names
 // go through the platform's path mapping (drive letters, either separator, the current
-// folder). False (with a Windows error) when the name cannot be mapped.
-bool iniPath(std::u16string_view fileName, std::string& path, DWORD& error);
+// folder). Null (with a Windows error) when the name cannot be mapped. The text belongs to
+// the calling thread and holds until its next call.
+const std::string* iniPath(std::u16string_view fileName, DWORD& error);
 
 // The parsed file; null with a Windows error (ERROR_FILE_NOT_FOUND when it does not exist).
 std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error);

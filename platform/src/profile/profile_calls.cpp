@@ -103,9 +103,10 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
     const std::u16string_view name = fileNameOf(fileName);
     DWORD error = ERROR_FILE_NOT_FOUND;
     std::shared_ptr<const IniDocument> document;
-    std::string path;
-    if (!name.empty() && ovwin::profile::iniPath(name, path, error)) {
-      document = ovwin::profile::loadIni(path, error);
+    if (!name.empty()) {
+      if (const std::string* path = ovwin::profile::iniPath(name, error)) {
+        document = ovwin::profile::loadIni(*path, error);
+      }
     }
     if (!section) {
       if (!document) {
@@ -145,10 +146,11 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
       }
-      std::string path;
       DWORD error = 0;
-      if (!name.empty() && ovwin::profile::iniPath(name, path, error)) {
-        ovwin::profile::forgetIni(path);
+      if (!name.empty()) {
+        if (const std::string* path = ovwin::profile::iniPath(name, error)) {
+          ovwin::profile::forgetIni(*path);
+        }
       }
       return TRUE;
     }
@@ -161,12 +163,13 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    std::string path;
     DWORD error = ERROR_PATH_NOT_FOUND;
-    if (!ovwin::profile::iniPath(name, path, error)) {
+    const std::string* mapped = ovwin::profile::iniPath(name, error);
+    if (!mapped) {
       SetLastError(error);
       return FALSE;
     }
+    const std::string path = *mapped;
     // The Windows folder always exists on Windows; here it is made on first use.
     if (isBareName(name)) ovwin::config::makeFolders(ovwin::config::windowsDir());
     const std::u16string_view s = ovwin::wideView(section);

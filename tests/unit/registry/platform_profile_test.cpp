@@ -2,6 +2,7 @@
 // quoting and truncation rules, editing that keeps what it does not touch, encodings, the
 // cache of parsed files and two writers at once.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,6 +315,26 @@ TEST_F(PlatformProfile, UnchangedFilesAreNotParsedAgain) {
   writeFile("cache.ini", "[S]\nk=2\n");
   EXPECT_EQ(get(file, u"S", u"k"), u"2");
   EXPECT_EQ(ovwin::profileFilesParsed(), parsed + 1);
+  // Rewritten in place with the same size and its modification time set back, as a copy
+  // that keeps times leaves it: only the change time tells.
+  struct stat before {};
+  ASSERT_EQ(stat(path("cache.ini").c_str(), &before), 0);
+  writeFile("cache.ini", "[S]\nk=3\n");
+  const decltype(before.st_mtim) times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path("cache.ini").c_str(), times, 0), 0);
+  EXPECT_EQ(get(file, u"S", u"k"), u"3");
+  // What this process wrote is known as it now stands on disk: reading it back and
+  // editing it again parse nothing but the new bytes of each write.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"4", file.c_str()));
+  const std::uint64_t afterWrite = ovwin::profileFilesParsed();
+  EXPECT_EQ(get(file, u"S", u"k"), u"4");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"j", u"5", file.c_str()));
+  EXPECT_EQ(ovwin::profileFilesParsed(), afterWrite + 1);
+  // A flush asks for the file to be read afresh, also by the thread that read it last.
+  EXPECT_EQ(get(file, u"S", u"j"), u"5");
+  ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(get(file, u"S", u"j"), u"5");
+  EXPECT_EQ(ovwin::profileFilesParsed(), afterWrite + 2);
 }
 
 TEST_F(PlatformProfile, LeftoversOfAKilledWriterAreRemovedByTheNextWrite) {
