@@ -15,8 +15,11 @@ bool endsWithExe(std::u16string_view name) {
 }
 
 // Whether a file of that name exists, a relative name taken from the current folder. The
-// search handle is closed on the way out.
+// search handle is closed on the way out. A name that the platform proves absent from its
+// folder's listing is not searched for: the search would read the whole folder to find no
+// spelling of it, and leave the same last error.
 bool fileExists(const std::u16string& name) {
+  if (ovwin::findFirstFileFindsNothing(name.c_str())) return false;
   WIN32_FIND_DATAW data{};
   const HANDLE search = FindFirstFileW(name.c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return false;

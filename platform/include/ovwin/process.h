@@ -121,4 +121,11 @@ bool processStartState(HANDLE handle, DWORD& flags, WORD& showWindow) noexcept;
 // answers a handle of the general range.
 bool smallProcessHandleFree() noexcept;
 
+// True when FindFirstFileW(fileName) is known to find nothing: the name has no wildcard and
+// the current listing of its folder, remembered from an earlier look, holds it in no spelling.
+// The last error is then ERROR_FILE_NOT_FOUND, as that call leaves it. False when nothing is
+// known (the name may be there, or the folder was not proven unchanged): the last error is
+// untouched and FindFirstFileW itself must be asked.
+bool findFirstFileFindsNothing(LPCWSTR fileName) noexcept;
+
 }  // namespace ovwin

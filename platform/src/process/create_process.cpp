@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "core/boundary.h"
 #include "core/handle_table.h"
@@ -53,12 +54,12 @@ std::string programPath(LPCWSTR applicationName, const std::vector<std::u16strin
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
   }
+  // Only a name ending in ".exe" can be started by another name than its own; any other is
+  // started as it stands, and exec gives the precise error (a missing folder, a folder, no
+  // permission).
+  if (!detail::endsWithExe(posix)) return posix;
   const std::string existing = detail::existingFile(posix);
-  if (existing.empty()) {
-    // Let exec give the precise error (a missing folder, a folder, no permission).
-    return posix;
-  }
-  return existing;
+  return existing.empty() ? posix : existing;
 }
 
 // A handle object with the lowest free small value, or with none when every small value is
@@ -139,18 +140,24 @@ BOOL createProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHand
     envp = pointers(envTexts);
   }
 
-  detail::SpawnAttributes spawn;
-  if (!spawn.ok()) return FALSE;
-  std::string folder;
-  if (currentDirectory && *currentDirectory) {
-    folder = toPosixPath(wideView(currentDirectory));
-    if (folder.empty() || !folderExists(folder)) {
-      SetLastError(ERROR_DIRECTORY);
-      return FALSE;
+  const bool ownFolder = currentDirectory && *currentDirectory;
+  const detail::SpawnAttributes* spawn =
+      ownFolder || inheritHandles ? nullptr : detail::standardSpawnAttributes();
+  std::optional<detail::SpawnAttributes> own;
+  if (!spawn) {
+    own.emplace();
+    if (!own->ok()) return FALSE;
+    if (ownFolder) {
+      const std::string folder = toPosixPath(wideView(currentDirectory));
+      if (folder.empty() || !folderExists(folder)) {
+        SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+      }
+      if (!own->changeFolder(folder)) return FALSE;
     }
-    if (!spawn.changeFolder(folder)) return FALSE;
+    if (!inheritHandles && !own->closeAboveStandard()) return FALSE;
+    spawn = &*own;
   }
-  if (!inheritHandles && !spawn.closeAboveStandard()) return FALSE;
 
   if (!detail::ensureReaper()) return FALSE;
   auto record = std::make_shared<detail::ProcessRecord>();
@@ -167,7 +174,7 @@ BOOL createProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHand
   }
 
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, program.c_str(), spawn.actions(), spawn.attributes(), argv.data(),
+  int rc = ::posix_spawn(&pid, program.c_str(), spawn->actions(), spawn->attributes(), argv.data(),
                          environment ? envp.data() : environ);
   int pidfd = -1;
   if (rc == 0) {
@@ -191,7 +198,17 @@ BOOL createProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHand
       return FALSE;
     }
     record->pid = pid;
-    detail::watchProcess(*record, pidfd);
+    if (!detail::watchProcess(*record, pidfd)) {
+      // The reaper could not watch it: end it now rather than leave it unseen.
+      const int err = errno;
+      ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      ::close(pidfd);
+      detail::forgetProcess(record);
+      setLastErrorFromErrno(err);
+      return FALSE;
+    }
   }
   HANDLE processHandle = nullptr;
   HANDLE threadHandle = nullptr;

@@ -39,15 +39,19 @@ bool hasExtension(std::u16string_view name) noexcept {
   return name.substr(start).find(u'.') != std::u16string_view::npos;
 }
 
+bool endsWithExe(std::string_view posix) noexcept {
+  constexpr std::string_view kExe = ".exe";
+  if (posix.size() <= kExe.size()) return false;
+  const std::string_view tail = posix.substr(posix.size() - kExe.size());
+  return std::equal(tail.begin(), tail.end(), kExe.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
 std::string existingFile(const std::string& posix) {
   if (isNonFolder(posix)) return posix;
-  constexpr std::string_view kExe = ".exe";
-  if (posix.size() > kExe.size()) {
-    const std::string_view tail = std::string_view(posix).substr(posix.size() - kExe.size());
-    if (equalNoCase(fromUtf8(tail), u".exe")) {
-      const std::string bare = posix.substr(0, posix.size() - kExe.size());
-      if (bare.back() != '/' && isNonFolder(bare)) return bare;
-    }
+  if (endsWithExe(posix)) {
+    const std::string bare = posix.substr(0, posix.size() - 4);
+    if (bare.back() != '/' && isNonFolder(bare)) return bare;
   }
   return {};
 }

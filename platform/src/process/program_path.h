@@ -14,6 +14,9 @@ bool hasFolderPart(std::u16string_view name) noexcept;
 // Whether the last component of a name has an extension.
 bool hasExtension(std::u16string_view name) noexcept;
 
+// Whether a POSIX path ends in ".exe" (any case) after at least one other character.
+bool endsWithExe(std::string_view posix) noexcept;
+
 // The path itself when an entry that is not a folder exists there; otherwise, for a name
 // ending in ".exe" (any case), the same without that ending when that exists; else empty.
 std::string existingFile(const std::string& posix);

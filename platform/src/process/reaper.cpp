@@ -1,11 +1,11 @@
-// The reaper thread: it polls the pidfds of the running children and an eventfd that wakes
-// it when a child is added, and collects each child with waitid(P_PIDFD) once its pidfd turns
-// readable. It sleeps in poll between events; nothing busy-waits.
+// The reaper thread: it waits on an epoll set of the running children's pidfds and collects
+// each child with waitid(P_PIDFD) once its pidfd turns readable. A new child joins the set
+// from the thread that started it, without waking the reaper, so a start costs the reaper
+// nothing until the child ends. It sleeps in epoll_wait between events; nothing busy-waits.
 #include "reaper.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
+#include <sys/epoll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ namespace {
 
 struct ReaperState {
   bool running = false;
-  int wakeFd = -1;
+  int epollFd = -1;
   std::vector<std::shared_ptr<ProcessRecord>> live;
 };
 
@@ -73,31 +73,31 @@ bool collectProcess(ProcessRecord& record) noexcept {
 
 namespace {
 
+// Each pidfd is watched for one event: once it has fired, the record is collected and its
+// pidfd closed, and a waiter's copy of that pidfd can keep no event firing meanwhile.
+constexpr std::uint32_t kChildEvents = EPOLLIN | EPOLLONESHOT;
+
 void run() {
-  std::vector<std::shared_ptr<ProcessRecord>> live;
-  std::vector<pollfd> fds;
+  epoll_event events[16];
   for (;;) {
-    {
-      // A record whose child is not started yet has no pidfd; poll skips its entry.
-      std::lock_guard lock(processLock());
-      live = state().live;
-      fds.assign(1, pollfd{state().wakeFd, POLLIN, 0});
-      for (const auto& record : live)
-        fds.push_back(pollfd{record->pidfd, POLLIN, 0});
-    }
-    const int ready = ::poll(fds.data(), fds.size(), -1);
+    const int ready = ::epoll_wait(state().epollFd, events, 16, -1);
     if (ready < 0) {
       if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
-    if (fds[0].revents & POLLIN) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] const ssize_t n = ::read(state().wakeFd, &count, sizeof count);
-    }
-    for (std::size_t i = 0; i < live.size(); ++i) {
-      if (fds[i + 1].revents) {
-        std::lock_guard lock(processLock());
-        collectProcess(*live[i]);
+    std::lock_guard lock(processLock());
+    auto& live = state().live;
+    for (int i = 0; i < ready; ++i) {
+      // A record that a waiter collected first is no longer live; its event is passed.
+      const auto* target = static_cast<const ProcessRecord*>(events[i].data.ptr);
+      const auto it =
+          std::find_if(live.begin(), live.end(), [&](const auto& r) { return r.get() == target; });
+      if (it == live.end()) continue;
+      const std::shared_ptr<ProcessRecord> record = *it;
+      if (!collectProcess(*record)) {
+        // Readable yet not collectable: watch it again rather than lose it.
+        epoll_event again{kChildEvents, {record.get()}};
+        ::epoll_ctl(state().epollFd, EPOLL_CTL_MOD, record->pidfd, &again);
       }
     }
   }
@@ -109,9 +109,9 @@ bool ensureReaper() noexcept {
   std::lock_guard lock(processLock());
   ReaperState& s = state();
   if (s.running) return true;
-  if (s.wakeFd < 0) {
-    s.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (s.wakeFd < 0) {
+  if (s.epollFd < 0) {
+    s.epollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    if (s.epollFd < 0) {
       setLastErrorFromErrno(errno);
       return false;
     }
@@ -132,10 +132,11 @@ void addProcess(std::shared_ptr<ProcessRecord> record) {
   state().live.push_back(std::move(record));
 }
 
-void watchProcess(ProcessRecord& record, int pidfd) noexcept {
+bool watchProcess(ProcessRecord& record, int pidfd) noexcept {
+  epoll_event event{kChildEvents, {&record}};
+  if (::epoll_ctl(state().epollFd, EPOLL_CTL_ADD, pidfd, &event) != 0) return false;
   record.pidfd = pidfd;
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = ::write(state().wakeFd, &one, sizeof one);
+  return true;
 }
 
 void forgetProcess(const std::shared_ptr<ProcessRecord>& record) noexcept {

@@ -15,10 +15,12 @@ namespace ovwin::detail {
 bool ensureReaper() noexcept;
 
 // The reaper's list of children: a record joins it before its child is started (so that
-// nothing can fail once the child runs), is watched once its pidfd is set, and is forgotten
-// when the start failed. All three are called with processLock() held.
+// nothing can fail for want of room once the child runs), is watched once its pidfd is open,
+// and is forgotten when the start failed. All three are called with processLock() held.
+// watchProcess stores the pidfd in the record; false, with errno set, when the kernel cannot
+// add it to the reaper's set (the record is left without it).
 void addProcess(std::shared_ptr<ProcessRecord> record);
-void watchProcess(ProcessRecord& record, int pidfd) noexcept;
+bool watchProcess(ProcessRecord& record, int pidfd) noexcept;
 void forgetProcess(const std::shared_ptr<ProcessRecord>& record) noexcept;
 
 // Collects the process if it has ended: its exit code is stored, its pidfd closed, the

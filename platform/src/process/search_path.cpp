@@ -1,16 +1,22 @@
 // SearchPathW: the Windows search for a file by name, over the folders that stand for the
-// system's default order here.
+// system's default order here. A folder whose listing is remembered and proven current
+// answers a miss without a look at each candidate name.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/boundary.h"
 #include "core/config.h"
+#include "folder_names.h"
 #include "ovwin/error.h"
 #include "ovwin/module.h"
 #include "ovwin/path.h"
 #include "ovwin/process.h"
 #include "ovwin/text.h"
 #include "program_path.h"
+#include "watched_folders.h"
 
 namespace ovwin {
 
@@ -53,6 +59,37 @@ std::vector<std::string> listedFolders(std::u16string_view path) {
   return folders;
 }
 
+bool isNonFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// detail::existingFile(folder + file), where folder ends in '/' and file has no folder part:
+// a name the folder's current listing does not hold is not looked at.
+std::string existingIn(const std::string& folder, const std::string& file) {
+  std::shared_ptr<const detail::FolderNames> names;
+  switch (detail::watchedFolderNames(folder, names)) {
+    case detail::FolderState::Missing:
+      return {};
+    case detail::FolderState::Unknown:
+      return detail::existingFile(folder + file);
+    case detail::FolderState::Listed:
+      break;
+  }
+  if (names->names.count(file)) {
+    std::string path = folder + file;
+    if (isNonFolder(path)) return path;
+  }
+  if (detail::endsWithExe(file)) {
+    const std::string bare = file.substr(0, file.size() - 4);
+    if (names->names.count(bare)) {
+      std::string path = folder + bare;
+      if (isNonFolder(path)) return path;
+    }
+  }
+  return {};
+}
+
 // The POSIX path of the file found, or empty.
 std::string search(LPCWSTR path, std::u16string_view name) {
   if (detail::hasFolderPart(name)) {
@@ -60,9 +97,18 @@ std::string search(LPCWSTR path, std::u16string_view name) {
     return posix.empty() ? std::string() : detail::existingFile(posix);
   }
   const std::string file = toUtf8(name);
-  for (std::string& folder : path ? listedFolders(wideView(path)) : defaultFolders()) {
+  std::vector<std::string> folders = path ? listedFolders(wideView(path)) : defaultFolders();
+  detail::startWatchedSearch();
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    std::string& folder = folders[i];
     if (folder.back() != '/') folder += '/';
-    std::string found = detail::existingFile(folder + file);
+    // A folder named again later in the order (PATH often repeats one) has already answered
+    // for this search.
+    if (std::find(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(i), folder) !=
+        folders.begin() + static_cast<std::ptrdiff_t>(i)) {
+      continue;
+    }
+    std::string found = existingIn(folder, file);
     if (found.empty()) continue;
     // The answer is a full path: a relative folder (".", or one of PATH) is the current one's.
     std::error_code ec;

@@ -3,6 +3,8 @@
 
 #include <signal.h>
 
+#include <new>
+
 #include "ovwin/error.h"
 
 namespace ovwin::detail {
@@ -41,6 +43,21 @@ bool SpawnAttributes::closeAboveStandard() noexcept {
   const int rc = ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
   if (rc != 0) setLastErrorFromErrno(rc);
   return rc == 0;
+}
+
+const SpawnAttributes* standardSpawnAttributes() noexcept {
+  // Never destroyed: a child may be started while the process exits.
+  static const SpawnAttributes* shared = []() noexcept -> const SpawnAttributes* {
+    // A failure here is no failure of the spawn, which then makes its own: the last error
+    // stays the caller's.
+    const DWORD error = GetLastError();
+    auto* made = new (std::nothrow) SpawnAttributes;
+    if (made && made->ok() && made->closeAboveStandard()) return made;
+    delete made;
+    SetLastError(error);
+    return nullptr;
+  }();
+  return shared;
 }
 
 }  // namespace ovwin::detail

@@ -33,4 +33,9 @@ class SpawnAttributes {
   bool ok_ = false;
 };
 
+// The settings of a child that keeps the current folder and gets only the standard
+// descriptors, made once and shared, since posix_spawn only reads them; null when they could
+// not be made.
+const SpawnAttributes* standardSpawnAttributes() noexcept;
+
 }  // namespace ovwin::detail

@@ -1,6 +1,11 @@
 // SearchPathW: the default order, the extension and ".exe" rules, folder parts, and the
 // buffer contract.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "ovwin/error.h"
 #include "process_fixture.h"
@@ -104,6 +109,81 @@ TEST_F(SearchPath, BufferContractAndBadNames) {
     EXPECT_EQ(SearchPathW(nullptr, bad, u".exe", 4096, buffer, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   }
+}
+
+// A search remembers a folder's listing once the folder has stood unchanged for two seconds.
+// A name added or removed later must be seen even when the folder's modification time is put
+// back as it was: its change time moves all the same.
+TEST(SearchPathListing, NamesAddedAndRemovedBetweenSearchesAreSeen) {
+  const test::Scratch scratch("listed");
+  const std::string folder = scratch.root();
+  test::writeFile(folder + "/other", "x");
+  const std::u16string list = driveForm(folder);
+  const std::u16string pattern = list + u"\\TOOL.EXE";
+  struct stat before {};
+  ASSERT_EQ(::stat(folder.c_str(), &before), 0);
+  const auto change = [&](bool add) {
+    if (add) {
+      test::writeFile(folder + "/tool", "x");
+    } else {
+      ::unlink((folder + "/tool").c_str());
+    }
+    const decltype(before.st_mtim) times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  };
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); };
+
+  settle();
+  for (int i = 0; i < 2; ++i) {  // the second time from the remembered listing
+    DWORD error = 0;
+    EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr, &error), u"");
+    EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
+    SetLastError(0);
+    EXPECT_TRUE(ovwin::findFirstFileFindsNothing(pattern.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  }
+  // A relative name is taken from the current folder; a name there in another case is found.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  EXPECT_TRUE(ovwin::findFirstFileFindsNothing(u"tool.exe"));
+  EXPECT_FALSE(ovwin::findFirstFileFindsNothing(u"OTHER"));
+  std::filesystem::current_path(cwd);
+  // What the listing cannot answer as one name is left to FindFirstFileW.
+  SetLastError(7);
+  EXPECT_FALSE(ovwin::findFirstFileFindsNothing((list + u"\\T*.EXE").c_str()));
+  EXPECT_FALSE(ovwin::findFirstFileFindsNothing((list + u"\\TOOL.").c_str()));
+  EXPECT_EQ(GetLastError(), 7u);
+
+  change(true);
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), driveForm(folder + "/tool"));
+  SetLastError(7);
+  EXPECT_FALSE(ovwin::findFirstFileFindsNothing((list + u"\\Tool").c_str()));
+  EXPECT_EQ(GetLastError(), 7u);
+
+  settle();
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), driveForm(folder + "/tool"));
+  EXPECT_FALSE(ovwin::findFirstFileFindsNothing((list + u"\\tool").c_str()));
+  change(false);
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), u"");
+}
+
+// A remembered listing belongs to the folder its path led to: when a folder on the way is
+// renamed and another put in its place, the path names the new folder's entries.
+TEST(SearchPathListing, AFolderOnTheWayReplacedIsSeen) {
+  const test::Scratch scratch("way");
+  const std::string base = scratch.root();
+  ::mkdir((base + "/a").c_str(), 0700);
+  ::mkdir((base + "/a/bin").c_str(), 0700);
+  const std::u16string list = driveForm(base + "/a/bin");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), u"");
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), u"");
+
+  ASSERT_EQ(::rename((base + "/a").c_str(), (base + "/old").c_str()), 0);
+  ::mkdir((base + "/a").c_str(), 0700);
+  ::mkdir((base + "/a/bin").c_str(), 0700);
+  test::writeFile(base + "/a/bin/tool", "x");
+  EXPECT_EQ(search(list.c_str(), u"tool.exe", nullptr), driveForm(base + "/a/bin/tool"));
 }
 
 }  // namespace
