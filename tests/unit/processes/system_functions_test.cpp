@@ -64,10 +64,20 @@ TEST_F(SystemFunctions, SpawnWithoutWaitKeepsTheProcessHandleAndClosesTheThreadH
 // spawn still runs its program, and the layer hands its process a handle of the general range
 // that works as any other; a spawn in the background is refused before anything starts.
 TEST_F(SystemFunctions, OnceTheSmallHandlesAreTakenOnlyBackgroundSpawnsFail) {
-  std::vector<HANDLE> held;
+  // Given back on every way out, so that a failure here leaves later tests their values.
+  struct Held {
+    std::vector<HANDLE> values;
+    ~Held() {
+      for (HANDLE h : values)
+        ovwin::detail::releaseHandleValue(h);
+    }
+  } held;
   while (HANDLE h = ovwin::detail::reserveHandleValue())
-    held.push_back(h);
-  ASSERT_EQ(held.size(), 8191u);
+    held.values.push_back(h);
+  // All 8 191 when the test runs alone; fewer when earlier tests of this process left
+  // handles that the module answered open, as it always does.
+  ASSERT_LE(held.values.size(), 8191u);
+  ASSERT_GT(held.values.size(), 8100u);
   ASSERT_FALSE(ovwin::smallProcessHandleFree());
   EXPECT_EQ(eval8(u"(VEXT-SYS-SPAWN 1 \"ovtestprog\" \"exit\" \"3\")"), "3");
   vext::lastSystemError = 0;
@@ -83,8 +93,9 @@ TEST_F(SystemFunctions, OnceTheSmallHandlesAreTakenOnlyBackgroundSpawnsFail) {
   EXPECT_EQ(code, 5u);
   EXPECT_TRUE(CloseHandle(pi.hThread));
   EXPECT_TRUE(CloseHandle(pi.hProcess));
-  for (HANDLE h : held)
+  for (HANDLE h : held.values)
     ovwin::detail::releaseHandleValue(h);
+  held.values.clear();
   EXPECT_TRUE(ovwin::smallProcessHandleFree());
 }
 
