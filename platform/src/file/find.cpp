@@ -25,10 +25,6 @@ namespace {
 
 constexpr DWORD kSymlinkReparseTag = 0xA000000Cu;
 
-constexpr bool isSeparator(char16_t c) {
-  return c == u'\\' || c == u'/';
-}
-
 // A record as getdents64 writes it.
 struct LinuxDirent {
   std::uint64_t inode;
@@ -400,25 +396,9 @@ HANDLE FindFirstFileExW(LPCWSTR fileName, FINDEX_INFO_LEVELS infoLevel, LPVOID f
       return INVALID_HANDLE_VALUE;
     }
     const std::u16string_view text = ovwin::wideView(fileName);
-    std::size_t split = std::u16string_view::npos;
-    for (std::size_t i = text.size(); i-- > 0;) {
-      if (isSeparator(text[i])) {
-        split = i;
-        break;
-      }
-    }
     std::u16string folderText;
     std::u16string_view pattern;
-    if (split != std::u16string_view::npos) {
-      folderText = text.substr(0, split + 1);
-      pattern = text.substr(split + 1);
-    } else if (text.size() >= 2 && text[1] == u':') {
-      folderText = text.substr(0, 2);
-      pattern = text.substr(2);
-    } else {
-      folderText = u".";
-      pattern = text;
-    }
+    splitSearchText(text, folderText, pattern);
     if (text.empty()) {
       SetLastError(ERROR_PATH_NOT_FOUND);
       return INVALID_HANDLE_VALUE;

@@ -182,6 +182,27 @@ bool currentDrivePlace(char16_t& letter, std::vector<std::string>* parts) {
 
 namespace detail {
 
+void splitSearchText(std::u16string_view text, std::u16string& folder,
+                     std::u16string_view& pattern) {
+  std::size_t split = std::u16string_view::npos;
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (isSeparator(text[i])) {
+      split = i;
+      break;
+    }
+  }
+  if (split != std::u16string_view::npos) {
+    folder = text.substr(0, split + 1);
+    pattern = text.substr(split + 1);
+  } else if (text.size() >= 2 && text[1] == u':') {
+    folder = text.substr(0, 2);
+    pattern = text.substr(2);
+  } else {
+    folder = u".";
+    pattern = text;
+  }
+}
+
 std::string currentPosixFolder() {
   char* cwd = ::getcwd(nullptr, 0);
   if (!cwd) return {};

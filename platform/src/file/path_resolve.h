@@ -16,6 +16,11 @@ struct ResolvedPath {
 // False (out untouched) when the path names nothing reachable; see ovwin::toPosixPath.
 bool resolvePath(std::u16string_view windowsPath, ResolvedPath& out);
 
+// A folder search's text split as the search splits it: the folder up to and with its last
+// separator, else a drive's "C:", else "."; and the pattern after that.
+void splitSearchText(std::u16string_view text, std::u16string& folder,
+                     std::u16string_view& pattern);
+
 // The process's current folder as a POSIX path; empty, with errno set, when it cannot be read.
 std::string currentPosixFolder();
 

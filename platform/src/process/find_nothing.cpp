@@ -12,31 +12,11 @@ namespace ovwin {
 
 namespace {
 
-bool isSeparator(char16_t c) noexcept {
-  return c == u'\\' || c == u'/';
-}
-
 bool provenAbsent(std::u16string_view text) {
   // The folder and the pattern, split as FindFirstFileW splits them.
-  std::size_t split = std::u16string_view::npos;
-  for (std::size_t i = text.size(); i-- > 0;) {
-    if (isSeparator(text[i])) {
-      split = i;
-      break;
-    }
-  }
   std::u16string folderText;
   std::u16string_view pattern;
-  if (split != std::u16string_view::npos) {
-    folderText = text.substr(0, split + 1);
-    pattern = text.substr(split + 1);
-  } else if (text.size() >= 2 && text[1] == u':') {
-    folderText = text.substr(0, 2);
-    pattern = text.substr(2);
-  } else {
-    folderText = u".";
-    pattern = text;
-  }
+  detail::splitSearchText(text, folderText, pattern);
   // Only a plain name compares as one text without case; a wildcard or a final dot, which
   // also matches the end of a name, is left to the search itself.
   if (pattern.empty() || pattern.back() == u'.' ||
