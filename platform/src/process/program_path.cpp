@@ -39,19 +39,24 @@ bool hasExtension(std::u16string_view name) noexcept {
   return name.substr(start).find(u'.') != std::u16string_view::npos;
 }
 
+constexpr std::string_view kExe = ".exe";
+
 bool endsWithExe(std::string_view posix) noexcept {
-  constexpr std::string_view kExe = ".exe";
   if (posix.size() <= kExe.size()) return false;
   const std::string_view tail = posix.substr(posix.size() - kExe.size());
   return std::equal(tail.begin(), tail.end(), kExe.begin(),
                     [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
 }
 
-std::string existingFile(const std::string& posix) {
-  if (isNonFolder(posix)) return posix;
+std::string existingFile(const std::string& posix, const std::unordered_set<std::string>* listed) {
+  const auto there = [listed](const std::string& path) {
+    if (listed && !listed->count(path.substr(path.rfind('/') + 1))) return false;
+    return isNonFolder(path);
+  };
+  if (there(posix)) return posix;
   if (endsWithExe(posix)) {
-    const std::string bare = posix.substr(0, posix.size() - 4);
-    if (bare.back() != '/' && isNonFolder(bare)) return bare;
+    const std::string bare = posix.substr(0, posix.size() - kExe.size());
+    if (bare.back() != '/' && there(bare)) return bare;
   }
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace ovwin::detail {
 
@@ -19,6 +20,9 @@ bool endsWithExe(std::string_view posix) noexcept;
 
 // The path itself when an entry that is not a folder exists there; otherwise, for a name
 // ending in ".exe" (any case), the same without that ending when that exists; else empty.
-std::string existingFile(const std::string& posix);
+// When listed is given, it holds the current names of the path's folder: a name it does not
+// hold is absent without a look.
+std::string existingFile(const std::string& posix,
+                         const std::unordered_set<std::string>* listed = nullptr);
 
 }  // namespace ovwin::detail

@@ -1,8 +1,6 @@
 // SearchPathW: the Windows search for a file by name, over the folders that stand for the
 // system's default order here. A folder whose listing is remembered and proven current
 // answers a miss without a look at each candidate name.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -59,11 +57,6 @@ std::vector<std::string> listedFolders(std::u16string_view path) {
   return folders;
 }
 
-bool isNonFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 // detail::existingFile(folder + file), where folder ends in '/' and file has no folder part:
 // a name the folder's current listing does not hold is not looked at.
 std::string existingIn(const std::string& folder, const std::string& file) {
@@ -76,18 +69,7 @@ std::string existingIn(const std::string& folder, const std::string& file) {
     case detail::FolderState::Listed:
       break;
   }
-  if (names->names.count(file)) {
-    std::string path = folder + file;
-    if (isNonFolder(path)) return path;
-  }
-  if (detail::endsWithExe(file)) {
-    const std::string bare = file.substr(0, file.size() - 4);
-    if (names->names.count(bare)) {
-      std::string path = folder + bare;
-      if (isNonFolder(path)) return path;
-    }
-  }
-  return {};
+  return detail::existingFile(folder + file, &names->names);
 }
 
 // The POSIX path of the file found, or empty.
