@@ -4,11 +4,14 @@
 // other writer of that file is at work, so any temporary file of a killed writer can go.
 // Only regular files of at most kMaxIniSize bytes are read: a device or a named pipe would
 // never end, and a huge file would take the process's memory.
+// A parsed file is kept under its status; one read again and again is also proven current by
+// watches on it and on its way, which spare the look at its status at each read.
 #include "ini_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +25,10 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/config.h"
+#include "file/change_watch.h"
 #include "ovwin/error.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
@@ -289,6 +294,78 @@ std::atomic<std::uint64_t> forgets{0};
 
 thread_local LastRead lastRead;
 
+// Parsed files proven current by watches on them and on the folders on their way, so that
+// a script reading one file many times costs one look at the watches a read instead of a
+// status of the file. A file on a file system that cannot be watched is looked at as before.
+constexpr std::uint32_t kWayEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
+constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::size_t kMostProven = 16;
+
+struct Proof {
+  detail::WatchedWay way;
+  std::uint64_t forgets = 0;
+  std::shared_ptr<const IniDocument> document;
+};
+
+struct Proofs {
+  std::mutex mutex;
+  detail::ChangeWatch watch{kWayEvents, kFileEvents};
+  std::unordered_map<std::string, Proof> proven;
+  std::unordered_set<std::string> plain;  // could not be watched: looked at every time
+};
+
+// Never destroyed: a read may run while the process exits.
+Proofs& proofs() {
+  static auto* p = new Proofs;
+  return *p;
+}
+
+std::shared_ptr<const IniDocument> provenIni(const std::string& path, std::uint64_t forgotten) {
+  Proofs& p = proofs();
+  std::lock_guard lock(p.mutex);
+  // Reports about other files wait for the next look that can use them.
+  if (!p.proven.count(path)) return nullptr;
+  switch (p.watch.look()) {
+    case detail::ChangeWatch::News::Quiet:
+      break;
+    case detail::ChangeWatch::News::Lost:
+      p.proven.clear();
+      p.plain.clear();
+      return nullptr;
+    case detail::ChangeWatch::News::Changes:
+      std::erase_if(p.proven, [&](const auto& proof) { return p.watch.touched(proof.second.way); });
+      break;
+  }
+  const auto it = p.proven.find(path);
+  if (it == p.proven.end()) return nullptr;
+  if (it->second.forgets != forgotten) {
+    p.proven.erase(it);
+    return nullptr;
+  }
+  return it->second.document;
+}
+
+// Proves document current for path when the file, watched from now on, still has the status
+// it was parsed under: any change after the watches are in place is reported.
+void proveIni(const std::string& path, const Identity& identity, std::uint64_t forgotten,
+              const std::shared_ptr<const IniDocument>& document) {
+  Proofs& p = proofs();
+  std::lock_guard lock(p.mutex);
+  if (p.proven.size() >= kMostProven || p.plain.count(path)) return;
+  Proof proof;
+  if (!p.watch.watchWay(path, false, proof.way)) {
+    if (p.plain.size() >= kMostProven) p.plain.clear();
+    p.plain.insert(path);
+    return;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !(identityOf(st) == identity)) return;
+  proof.forgets = forgotten;
+  proof.document = document;
+  p.proven.insert_or_assign(path, std::move(proof));
+}
+
 }  // namespace
 
 const std::string* iniPath(std::u16string_view fileName, DWORD& error) {
@@ -329,7 +406,12 @@ const std::string* iniPath(std::u16string_view fileName, DWORD& error) {
   return &last.path;
 }
 
-std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error) {
+namespace {
+
+// What a file as it stands may be parsed as, looked at through its status: the thread's last
+// read, the shared cache, or the file read afresh.
+std::shared_ptr<const IniDocument> loadLooked(const std::string& path, std::uint64_t forgotten,
+                                              Identity& identity, DWORD& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     error = errorOf(errno);
@@ -337,13 +419,12 @@ std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error
   }
   if ((error = readable(st)) != ERROR_SUCCESS) return nullptr;
   LastRead& last = lastRead;
-  const Identity seen = identityOf(st);
-  const std::uint64_t forgotten = forgets.load(std::memory_order_acquire);
-  if (last.document && last.forgets == forgotten && last.identity == seen && last.path == path) {
+  identity = identityOf(st);
+  if (last.document && last.forgets == forgotten && last.identity == identity &&
+      last.path == path) {
     return last.document;
   }
-  auto document = cached(path, seen);
-  Identity identity = seen;
+  auto document = cached(path, identity);
   if (!document) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
@@ -363,6 +444,17 @@ std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error
   last.identity = identity;
   last.forgets = forgotten;
   last.document = document;
+  return document;
+}
+
+}  // namespace
+
+std::shared_ptr<const IniDocument> loadIni(const std::string& path, DWORD& error) {
+  const std::uint64_t forgotten = forgets.load(std::memory_order_acquire);
+  if (auto document = provenIni(path, forgotten)) return document;
+  Identity identity;
+  auto document = loadLooked(path, forgotten, identity, error);
+  if (document) proveIni(path, identity, forgotten, document);
   return document;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ovwin/text.h"
 #include "profile/ini_file.h"
 #include "registry/registry_fixture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -335,6 +337,87 @@ TEST_F(PlatformProfile, UnchangedFilesAreNotParsedAgain) {
   ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str()));
   EXPECT_EQ(get(file, u"S", u"j"), u"5");
   EXPECT_EQ(ovwin::profileFilesParsed(), afterWrite + 2);
+}
+
+// A file read again and again is kept parsed; every change another program makes to it, or
+// to what its name leads to, is seen at the next read, and changes beside it parse nothing.
+TEST_F(PlatformProfile, AKeptFileFollowsEveryChangeToWhatItsNameMeans) {
+  const auto rewriteKeepingTime = [](const std::string& file, const std::string& bytes) {
+    struct stat before {};
+    ::stat(file.c_str(), &before);
+    test::writeFile(file, bytes);
+    const decltype(before.st_mtim) times[2] = {before.st_atim, before.st_mtim};
+    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string& folder)> change;
+    const char16_t* value;
+    DWORD error;
+  } cases[] = {
+      {"rewritten in place, same size, time set back",
+       [&](const std::string& d) { rewriteKeepingTime(d + "/in/f.ini", "[S]\nk=new\n"); }, u"new",
+       ERROR_SUCCESS},
+      {"cut short", [](const std::string& d) { ::truncate((d + "/in/f.ini").c_str(), 8); }, u"ol",
+       ERROR_SUCCESS},
+      {"another file renamed over it",
+       [](const std::string& d) {
+         test::writeFile(d + "/in/g.ini", "[S]\nk=new\n");
+         ::rename((d + "/in/g.ini").c_str(), (d + "/in/f.ini").c_str());
+       },
+       u"new", ERROR_SUCCESS},
+      {"removed", [](const std::string& d) { ::unlink((d + "/in/f.ini").c_str()); }, u"default",
+       ERROR_FILE_NOT_FOUND},
+      {"replaced by a link",
+       [](const std::string& d) {
+         test::writeFile(d + "/g.ini", "[S]\nk=new\n");
+         ::unlink((d + "/in/f.ini").c_str());
+         ::symlink((d + "/g.ini").c_str(), (d + "/in/f.ini").c_str());
+       },
+       u"new", ERROR_SUCCESS},
+      {"its folder renamed and another put in its place",
+       [](const std::string& d) {
+         ::rename((d + "/in").c_str(), (d + "/old").c_str());
+         ::mkdir((d + "/in").c_str(), 0700);
+         test::writeFile(d + "/in/f.ini", "[S]\nk=new\n");
+       },
+       u"new", ERROR_SUCCESS},
+      {"its folder replaced by a link to another",
+       [](const std::string& d) {
+         ::mkdir((d + "/else").c_str(), 0700);
+         test::writeFile(d + "/else/f.ini", "[S]\nk=new\n");
+         ::rename((d + "/in").c_str(), (d + "/old").c_str());
+         ::symlink((d + "/else").c_str(), (d + "/in").c_str());
+       },
+       u"new", ERROR_SUCCESS},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = path("case" + std::to_string(n++));
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/in").c_str(), 0700), 0);
+    test::writeFile(folder + "/in/f.ini", "[S]\nk=old\n");
+    const std::u16string file = ovwin::fromUtf8(folder + "/in/f.ini");
+    EXPECT_EQ(get(file, u"S", u"k"), u"old");
+    EXPECT_EQ(get(file, u"S", u"k"), u"old");
+    c.change(folder);
+    SetLastError(0);
+    EXPECT_EQ(get(file, u"S", u"k", u"default"), c.value);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+
+  // Files made, written and renamed beside it leave it as it was parsed.
+  writeFile("kept.ini", "[S]\nk=kept\n");
+  writeFile("beside.ini", "b");
+  EXPECT_EQ(get(wpath("kept.ini"), u"S", u"k"), u"kept");
+  EXPECT_EQ(get(wpath("kept.ini"), u"S", u"k"), u"kept");
+  const std::uint64_t parsed = ovwin::profileFilesParsed();
+  writeFile("new.ini", "n");
+  writeFile("beside.ini", "bb");
+  ASSERT_EQ(::rename(path("new.ini").c_str(), path("renamed.ini").c_str()), 0);
+  EXPECT_EQ(get(wpath("kept.ini"), u"S", u"k"), u"kept");
+  EXPECT_EQ(ovwin::profileFilesParsed(), parsed);
 }
 
 TEST_F(PlatformProfile, LeftoversOfAKilledWriterAreRemovedByTheNextWrite) {

@@ -1,0 +1,130 @@
+// Watches on a path and on the folders on its way: which changes touch the way, which do not,
+// what cannot be watched, and a forked child that must not take its parent's reports.
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "file/change_watch.h"
+#include "support/scratch.h"
+
+namespace {
+
+using ovwin::detail::ChangeWatch;
+using ovwin::detail::WatchedWay;
+using News = ChangeWatch::News;
+
+constexpr std::uint32_t kWayEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
+constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+
+class ChangeWatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::mkdir(scratch_.path("a").c_str(), 0755), 0);
+    test::writeFile(scratch_.path("a/f.ini"), "[S]\nk=1\n");
+    test::writeFile(scratch_.path("a/other"), "x");
+    WatchedWay way;
+    ChangeWatch probe(kWayEvents, kFileEvents);
+    // Where the scratch folder is on a file system that is not watched (an overlay, a
+    // network share), nothing here can be shown.
+    if (!probe.watchWay(file(), false, way)) GTEST_SKIP() << scratch_.root() << " is not watched";
+  }
+
+ public:
+  std::string path(const std::string& relative) const { return scratch_.path(relative); }
+  std::string file() const { return path("a/f.ini"); }
+
+ private:
+  test::Scratch scratch_{"watch"};
+};
+
+TEST_F(ChangeWatchTest, ChangesOnTheWayTouchItAndOthersDoNot) {
+  const struct {
+    const char* what;
+    std::function<void(const ChangeWatchTest&)> change;
+    bool touches;
+  } cases[] = {
+      {"the file written", [](auto& t) { test::writeFile(t.file(), "[S]\nk=2\n"); }, true},
+      {"the file's mode", [](auto& t) { ::chmod(t.file().c_str(), 0600); }, true},
+      {"another file renamed over it",
+       [](auto& t) { ::rename(t.path("a/other").c_str(), t.file().c_str()); }, true},
+      {"the file removed", [](auto& t) { ::unlink(t.file().c_str()); }, true},
+      {"its folder renamed", [](auto& t) { ::rename(t.path("a").c_str(), t.path("b").c_str()); },
+       true},
+      {"its folder's mode", [](auto& t) { ::chmod(t.path("a").c_str(), 0700); }, true},
+      {"another file made beside it", [](auto& t) { test::writeFile(t.path("a/new"), "n"); },
+       false},
+      {"another file beside it written", [](auto& t) { test::writeFile(t.path("a/other"), "y"); },
+       false},
+      {"another folder beside its folder", [](auto& t) { ::mkdir(t.path("c").c_str(), 0755); },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChangeWatch watch(kWayEvents, kFileEvents);
+    WatchedWay way;
+    ASSERT_TRUE(watch.watchWay(file(), false, way));
+    EXPECT_EQ(watch.look(), News::Quiet);
+    c.change(*this);
+    // A change elsewhere may be reported or not, but never touches the way.
+    const News news = watch.look();
+    if (c.touches) ASSERT_EQ(news, News::Changes);
+    EXPECT_EQ(news == News::Changes && watch.touched(way), c.touches);
+    EXPECT_EQ(watch.look(), News::Quiet);
+    // Back to the starting state for the next case.
+    ::rename(path("b").c_str(), path("a").c_str());
+    ::rmdir(path("c").c_str());
+    ::unlink(path("a/new").c_str());
+    test::writeFile(file(), "[S]\nk=1\n");
+    test::writeFile(path("a/other"), "x");
+  }
+}
+
+TEST_F(ChangeWatchTest, AFolderIsWatchedForItsEntries) {
+  ChangeWatch watch(kWayEvents, kWayEvents);
+  WatchedWay way;
+  ASSERT_TRUE(watch.watchWay(path("a"), true, way));
+  test::writeFile(path("a/new"), "n");
+  ASSERT_EQ(watch.look(), News::Changes);
+  EXPECT_TRUE(watch.touched(way));
+}
+
+TEST_F(ChangeWatchTest, OnlyPlainPathsOfTheKindAskedForAreWatched) {
+  ASSERT_EQ(::symlink(path("a").c_str(), path("link").c_str()), 0);
+  ASSERT_EQ(::symlink(file().c_str(), path("a/link.ini").c_str()), 0);
+  ChangeWatch watch(kWayEvents, kFileEvents);
+  WatchedWay way;
+  for (const std::string& refused :
+       {std::string("a/f.ini"), path("a/../a/f.ini"), path("a/./f.ini"), path("a//f.ini"),
+        path("a/f.ini/"), path("link/f.ini"), path("a/link.ini"), path("a/missing"), path("a")}) {
+    EXPECT_FALSE(watch.watchWay(refused, false, way)) << refused;
+  }
+  EXPECT_FALSE(watch.watchWay(file(), true, way));
+  EXPECT_TRUE(watch.watchWay(file(), false, way));
+}
+
+TEST_F(ChangeWatchTest, AForkedChildStartsAgainAndLeavesItsParentTheReports) {
+  ChangeWatch watch(kWayEvents, kFileEvents);
+  WatchedWay way;
+  ASSERT_TRUE(watch.watchWay(file(), false, way));
+  test::writeFile(file(), "[S]\nk=2\n");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(watch.look() == News::Lost ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(watch.look(), News::Changes);
+  EXPECT_TRUE(watch.touched(way));
+}
+
+}  // namespace
