@@ -56,11 +56,14 @@ bool plainAbsolute(const std::string& path) {
 
 }  // namespace
 
-ChangeWatch::ChangeWatch(std::uint32_t folderEvents, std::uint32_t targetEvents) noexcept
-    : folderEvents_(folderEvents), targetEvents_(targetEvents) {}
+ChangeWatch& ChangeWatch::shared() {
+  // Never destroyed: a proof may be asked for while the process exits.
+  static auto* watch = new ChangeWatch;
+  return *watch;
+}
 
 ChangeWatch::~ChangeWatch() {
-  close();
+  loseAll();
 }
 
 void ChangeWatch::close() noexcept {
@@ -68,7 +71,14 @@ void ChangeWatch::close() noexcept {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
-  reports_.clear();
+}
+
+void ChangeWatch::loseAll() noexcept {
+  close();
+  for (const auto& weak : ways_) {
+    if (const auto way = weak.lock()) way->touched_.store(true, std::memory_order_release);
+  }
+  ways_.clear();
 }
 
 bool ChangeWatch::open() noexcept {
@@ -98,90 +108,110 @@ bool ChangeWatch::open() noexcept {
   return false;
 }
 
-bool ChangeWatch::watchWay(const std::string& path, bool folder, WatchedWay& way) {
-  way.clear();
-  if (!open() || !plainAbsolute(path)) return false;
-  int watch = ::inotify_add_watch(notify_, "/", folderEvents_ | IN_DONT_FOLLOW | IN_ONLYDIR);
+std::shared_ptr<const WatchedWay> ChangeWatch::watchWay(const std::string& path, bool folder,
+                                                        std::uint32_t folderEvents,
+                                                        std::uint32_t targetEvents) {
+  std::lock_guard lock(mutex_);
+  if (!open() || !plainAbsolute(path)) return nullptr;
+  // Watches of one inode share one mask: each adds its events to what others asked for.
+  const auto add = [&](const std::string& at, std::uint32_t events) {
+    return ::inotify_add_watch(notify_, at.c_str(), events | IN_MASK_ADD | IN_DONT_FOLLOW);
+  };
+  auto way = std::make_shared<WatchedWay>();
+  std::string prefix = "/";
+  int watch = add(prefix, folderEvents | IN_ONLYDIR);
   struct stat st {};
-  if (watch < 0 || ::lstat("/", &st) != 0 || !notifiedFileSystem("/")) return false;
+  if (watch < 0 || ::lstat("/", &st) != 0 || !notifiedFileSystem("/")) return nullptr;
   dev_t device = st.st_dev;
-  std::string prefix;
   std::size_t start = 1;
   while (start < path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
-    way.push_back({watch, path.substr(start, end - start)});
+    way->steps_.push_back({watch, path.substr(start, end - start)});
     // Each step is watched before it is looked at, so a change made after that look is
     // reported by its own watch or by its folder's.
     prefix.assign(path, 0, end);
     const bool asFolder = end < path.size() || folder;
-    const std::uint32_t events = asFolder ? folderEvents_ | IN_ONLYDIR : targetEvents_;
-    watch = ::inotify_add_watch(notify_, prefix.c_str(), events | IN_DONT_FOLLOW);
-    if (watch < 0 || ::lstat(prefix.c_str(), &st) != 0) return false;
-    if (asFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
+    watch = add(prefix, asFolder ? folderEvents | IN_ONLYDIR : targetEvents);
+    if (watch < 0 || ::lstat(prefix.c_str(), &st) != 0) return nullptr;
+    if (asFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return nullptr;
     if (st.st_dev != device) {
-      if (!notifiedFileSystem(prefix)) return false;
+      if (!notifiedFileSystem(prefix)) return nullptr;
       device = st.st_dev;
     }
     start = end + 1;
   }
-  way.push_back({watch, {}});
-  return true;
+  way->steps_.push_back({watch, {}});
+  if (ways_.size() >= 256) std::erase_if(ways_, [](const auto& w) { return w.expired(); });
+  ways_.push_back(way);
+  return way;
 }
 
-ChangeWatch::News ChangeWatch::look() {
-  reports_.clear();
-  if (poll_ < 0) return News::Quiet;  // nothing is watched
+bool ChangeWatch::look() {
+  std::lock_guard lock(mutex_);
+  if (poll_ < 0) return false;  // nothing is watched
   if (forks_ != forks.load(std::memory_order_relaxed)) {
-    close();
-    return News::Lost;
+    loseAll();
+    return true;
   }
   epoll_event ready[2];
   int n;
   do {
     n = ::epoll_wait(poll_, ready, 2, 0);
   } while (n < 0 && errno == EINTR);
-  if (n == 0) return News::Quiet;
+  if (n == 0) return false;
   bool lost = n < 0;
   for (int i = 0; i < n; ++i)
     lost = lost || ready[i].data.fd == mounts_;
   if (lost) {
-    close();
-    return News::Lost;
+    loseAll();
+    return true;
   }
+  struct Report {
+    int watch;
+    std::string entry;
+  };
+  std::vector<Report> reports;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(notify_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno == EAGAIN) break;
     if (got <= 0) {
-      close();
-      return News::Lost;
+      loseAll();
+      return true;
     }
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if ((event->mask & IN_Q_OVERFLOW) || reports_.size() >= kMostReports) {
-        close();
-        return News::Lost;
-      }
-      const std::size_t length = event->len ? ::strnlen(event->name, event->len) : 0;
-      reports_.push_back({event->wd, std::string(event->name, length)});
-    }
-  }
-  return reports_.empty() ? News::Quiet : News::Changes;
-}
-
-bool ChangeWatch::touched(const WatchedWay& way) const {
-  for (const Report& report : reports_) {
-    for (const WatchStep& step : way) {
-      if (report.watch == step.watch &&
-          (report.entry.empty() || step.entry.empty() || report.entry == step.entry)) {
+      if ((event->mask & IN_Q_OVERFLOW) || reports.size() >= kMostReports) {
+        loseAll();
         return true;
       }
+      const std::size_t length = event->len ? ::strnlen(event->name, event->len) : 0;
+      reports.push_back({event->wd, std::string(event->name, length)});
     }
   }
-  return false;
+  if (reports.empty()) return false;
+  const auto concerns = [&](const WatchedWay& way) {
+    for (const Report& report : reports) {
+      for (const WatchedWay::Step& step : way.steps_) {
+        if (report.watch == step.watch &&
+            (report.entry.empty() || step.entry.empty() || report.entry == step.entry)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  // A way once touched stays so, and is no longer looked after.
+  std::erase_if(ways_, [&](const std::weak_ptr<const WatchedWay>& weak) {
+    const auto way = weak.lock();
+    if (!way) return true;
+    if (concerns(*way)) way->touched_.store(true, std::memory_order_release);
+    return way->touched();
+  });
+  return true;
 }
 
 }  // namespace ovwin::detail

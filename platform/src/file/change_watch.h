@@ -6,60 +6,68 @@
 // report touches its way.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace ovwin::detail {
 
-// One step of the way to a watched path: a watch, and the entry of the watched folder that
-// the way goes on through ("" for the path itself, every report of which counts).
-struct WatchStep {
-  int watch = -1;
-  std::string entry;
-};
+// The watches behind one proof: what was proven of the path holds while touched() is false.
+class WatchedWay {
+ public:
+  bool touched() const noexcept { return touched_.load(std::memory_order_acquire); }
 
-using WatchedWay = std::vector<WatchStep>;
+ private:
+  friend class ChangeWatch;
+  // A watch, and the entry of the watched folder that the way goes on through ("" for the
+  // path itself, every report of which counts).
+  struct Step {
+    int watch;
+    std::string entry;
+  };
+  std::vector<Step> steps_;
+  mutable std::atomic<bool> touched_{false};
+};
 
 class ChangeWatch {
  public:
-  // folderEvents are watched on each folder on the way, targetEvents on the path itself.
-  ChangeWatch(std::uint32_t folderEvents, std::uint32_t targetEvents) noexcept;
+  // The process's watches, shared by every kind of proof: a process holds one inotify
+  // instance, a resource of which each user has few, however many proofs it keeps.
+  static ChangeWatch& shared();
+
+  ChangeWatch() = default;
   ~ChangeWatch();
   ChangeWatch(const ChangeWatch&) = delete;
   ChangeWatch& operator=(const ChangeWatch&) = delete;
 
-  // Puts watches on an absolute path without "." or ".." ("/a/b") and on every folder on the
-  // way, from the root down; false when that cannot be done (a link on the way, the path not
-  // of the kind asked for, a file system whose changes can happen behind the kernel's back,
-  // no watches left): nothing is proven by them then.
-  bool watchWay(const std::string& path, bool folder, WatchedWay& way);
+  // Puts watches on an absolute path without "." or ".." ("/a/b"), with targetEvents, and on
+  // every folder on the way, from the root down, with folderEvents; null when that cannot be
+  // done (a link on the way, the path not of the kind asked for, a file system whose changes
+  // can happen behind the kernel's back, no watches left).
+  std::shared_ptr<const WatchedWay> watchWay(const std::string& path, bool folder,
+                                             std::uint32_t folderEvents,
+                                             std::uint32_t targetEvents);
 
-  enum class News {
-    Quiet,    // nothing reported since the last look
-    Changes,  // reports were read: touched() says which ways they concern
-    Lost,     // every watch is gone (the mounts changed, reports were dropped, the process
-              // forked): nothing watched before is proven
-  };
-  News look();
-  bool touched(const WatchedWay& way) const;
+  // Reads what was reported since the last look and marks touched every way it concerns;
+  // every way when reports were lost, the mounts changed or the process forked (a child must
+  // not take its parent's reports). False when nothing was reported.
+  bool look();
 
  private:
   bool open() noexcept;
   void close() noexcept;
+  void loseAll() noexcept;
 
-  std::uint32_t folderEvents_;
-  std::uint32_t targetEvents_;
+  std::mutex mutex_;
   int notify_ = -1;
   int mounts_ = -1;
   int poll_ = -1;
   bool unavailable_ = false;  // the kernel gave no watches: nothing is ever watched
   std::uint64_t forks_ = 0;
-  struct Report {
-    int watch;
-    std::string entry;
-  };
-  std::vector<Report> reports_;  // what the last look read
+  std::vector<std::weak_ptr<const WatchedWay>> ways_;
 };
 
 }  // namespace ovwin::detail

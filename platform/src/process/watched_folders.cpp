@@ -20,12 +20,11 @@ constexpr std::uint32_t kEntryEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
 struct Proven {
-  WatchedWay way;
+  std::shared_ptr<const WatchedWay> way;
   std::shared_ptr<const FolderNames> names;
 };
 
 struct Watches {
-  ChangeWatch watch{kEntryEvents, kEntryEvents};
   std::unordered_map<std::string, Proven> proven;
   std::unordered_set<std::string> plain;  // looked at by folderNames only, until a change
 };
@@ -46,16 +45,8 @@ Watches& watches() {
 void startWatchedSearch() {
   std::lock_guard lock(watchLock());
   Watches& w = watches();
-  switch (w.watch.look()) {
-    case ChangeWatch::News::Quiet:
-      return;
-    case ChangeWatch::News::Lost:
-      w.proven.clear();
-      break;
-    case ChangeWatch::News::Changes:
-      std::erase_if(w.proven, [&](const auto& p) { return w.watch.touched(p.second.way); });
-      break;
-  }
+  if (!ChangeWatch::shared().look()) return;
+  std::erase_if(w.proven, [](const auto& p) { return p.second.way->touched(); });
   w.plain.clear();
 }
 
@@ -63,7 +54,7 @@ FolderState watchedFolderNames(const std::string& folder,
                                std::shared_ptr<const FolderNames>& names) {
   std::lock_guard lock(watchLock());
   Watches& w = watches();
-  if (const auto it = w.proven.find(folder); it != w.proven.end()) {
+  if (const auto it = w.proven.find(folder); it != w.proven.end() && !it->second.way->touched()) {
     names = it->second.names;
     return FolderState::Listed;
   }
@@ -74,7 +65,8 @@ FolderState watchedFolderNames(const std::string& folder,
   std::string bare = folder;
   if (bare.size() > 1 && bare.back() == '/') bare.pop_back();
   Proven proof;
-  if (!w.watch.watchWay(bare, true, proof.way)) {
+  proof.way = ChangeWatch::shared().watchWay(bare, true, kEntryEvents, kEntryEvents);
+  if (!proof.way) {
     if (w.plain.size() >= kMostProven) w.plain.clear();
     w.plain.insert(folder);
     return state;
@@ -83,7 +75,7 @@ FolderState watchedFolderNames(const std::string& folder,
   // report something.
   if (folderNames(folder, proof.names) != FolderState::Listed) return state;
   names = proof.names;
-  w.proven.emplace(folder, std::move(proof));
+  w.proven.insert_or_assign(folder, std::move(proof));
   return FolderState::Listed;
 }
 

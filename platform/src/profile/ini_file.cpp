@@ -303,14 +303,13 @@ constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | I
 constexpr std::size_t kMostProven = 16;
 
 struct Proof {
-  detail::WatchedWay way;
+  std::shared_ptr<const detail::WatchedWay> way;
   std::uint64_t forgets = 0;
   std::shared_ptr<const IniDocument> document;
 };
 
 struct Proofs {
   std::mutex mutex;
-  detail::ChangeWatch watch{kWayEvents, kFileEvents};
   std::unordered_map<std::string, Proof> proven;
   std::unordered_set<std::string> plain;  // could not be watched: looked at every time
 };
@@ -324,22 +323,15 @@ Proofs& proofs() {
 std::shared_ptr<const IniDocument> provenIni(const std::string& path, std::uint64_t forgotten) {
   Proofs& p = proofs();
   std::lock_guard lock(p.mutex);
-  // Reports about other files wait for the next look that can use them.
-  if (!p.proven.count(path)) return nullptr;
-  switch (p.watch.look()) {
-    case detail::ChangeWatch::News::Quiet:
-      break;
-    case detail::ChangeWatch::News::Lost:
-      p.proven.clear();
-      p.plain.clear();
-      return nullptr;
-    case detail::ChangeWatch::News::Changes:
-      std::erase_if(p.proven, [&](const auto& proof) { return p.watch.touched(proof.second.way); });
-      break;
-  }
   const auto it = p.proven.find(path);
   if (it == p.proven.end()) return nullptr;
-  if (it->second.forgets != forgotten) {
+  if (detail::ChangeWatch::shared().look()) {
+    // Whatever the reports touched goes, this file's proof or another's.
+    std::erase_if(p.proven, [&](const auto& proof) {
+      return proof.second.way->touched() && proof.first != path;
+    });
+  }
+  if (it->second.way->touched() || it->second.forgets != forgotten) {
     p.proven.erase(it);
     return nullptr;
   }
@@ -354,7 +346,8 @@ void proveIni(const std::string& path, const Identity& identity, std::uint64_t f
   std::lock_guard lock(p.mutex);
   if (p.proven.size() >= kMostProven || p.plain.count(path)) return;
   Proof proof;
-  if (!p.watch.watchWay(path, false, proof.way)) {
+  proof.way = detail::ChangeWatch::shared().watchWay(path, false, kWayEvents, kFileEvents);
+  if (!proof.way) {
     if (p.plain.size() >= kMostProven) p.plain.clear();
     p.plain.insert(path);
     return;

@@ -18,8 +18,6 @@
 namespace {
 
 using ovwin::detail::ChangeWatch;
-using ovwin::detail::WatchedWay;
-using News = ChangeWatch::News;
 
 constexpr std::uint32_t kWayEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
@@ -31,11 +29,12 @@ class ChangeWatchTest : public ::testing::Test {
     ASSERT_EQ(::mkdir(scratch_.path("a").c_str(), 0755), 0);
     test::writeFile(scratch_.path("a/f.ini"), "[S]\nk=1\n");
     test::writeFile(scratch_.path("a/other"), "x");
-    WatchedWay way;
-    ChangeWatch probe(kWayEvents, kFileEvents);
+    ChangeWatch probe;
     // Where the scratch folder is on a file system that is not watched (an overlay, a
     // network share), nothing here can be shown.
-    if (!probe.watchWay(file(), false, way)) GTEST_SKIP() << scratch_.root() << " is not watched";
+    if (!probe.watchWay(file(), false, kWayEvents, kFileEvents)) {
+      GTEST_SKIP() << scratch_.root() << " is not watched";
+    }
   }
 
  public:
@@ -69,16 +68,16 @@ TEST_F(ChangeWatchTest, ChangesOnTheWayTouchItAndOthersDoNot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ChangeWatch watch(kWayEvents, kFileEvents);
-    WatchedWay way;
-    ASSERT_TRUE(watch.watchWay(file(), false, way));
-    EXPECT_EQ(watch.look(), News::Quiet);
+    ChangeWatch watch;
+    const auto way = watch.watchWay(file(), false, kWayEvents, kFileEvents);
+    ASSERT_TRUE(way);
+    EXPECT_FALSE(watch.look());
     c.change(*this);
     // A change elsewhere may be reported or not, but never touches the way.
-    const News news = watch.look();
-    if (c.touches) ASSERT_EQ(news, News::Changes);
-    EXPECT_EQ(news == News::Changes && watch.touched(way), c.touches);
-    EXPECT_EQ(watch.look(), News::Quiet);
+    const bool reported = watch.look();
+    EXPECT_TRUE(reported || !c.touches);
+    EXPECT_EQ(way->touched(), c.touches);
+    EXPECT_FALSE(watch.look());
     // Back to the starting state for the next case.
     ::rename(path("b").c_str(), path("a").c_str());
     ::rmdir(path("c").c_str());
@@ -88,43 +87,52 @@ TEST_F(ChangeWatchTest, ChangesOnTheWayTouchItAndOthersDoNot) {
   }
 }
 
-TEST_F(ChangeWatchTest, AFolderIsWatchedForItsEntries) {
-  ChangeWatch watch(kWayEvents, kWayEvents);
-  WatchedWay way;
-  ASSERT_TRUE(watch.watchWay(path("a"), true, way));
+// A folder is watched for its entries, and one look marks every way its reports concern,
+// whichever masks the ways share an inode with.
+TEST_F(ChangeWatchTest, OneLookServesEveryWay) {
+  ChangeWatch watch;
+  const auto folder = watch.watchWay(path("a"), true, IN_CREATE | IN_DELETE, IN_CREATE | IN_DELETE);
+  const auto file = watch.watchWay(this->file(), false, kWayEvents, kFileEvents);
+  ASSERT_TRUE(folder && file);
   test::writeFile(path("a/new"), "n");
-  ASSERT_EQ(watch.look(), News::Changes);
-  EXPECT_TRUE(watch.touched(way));
+  EXPECT_TRUE(watch.look());
+  EXPECT_TRUE(folder->touched());
+  EXPECT_FALSE(file->touched());
+  test::writeFile(this->file(), "[S]\nk=2\n");
+  EXPECT_TRUE(watch.look());
+  EXPECT_TRUE(file->touched());
 }
 
 TEST_F(ChangeWatchTest, OnlyPlainPathsOfTheKindAskedForAreWatched) {
   ASSERT_EQ(::symlink(path("a").c_str(), path("link").c_str()), 0);
   ASSERT_EQ(::symlink(file().c_str(), path("a/link.ini").c_str()), 0);
-  ChangeWatch watch(kWayEvents, kFileEvents);
-  WatchedWay way;
+  ChangeWatch watch;
   for (const std::string& refused :
        {std::string("a/f.ini"), path("a/../a/f.ini"), path("a/./f.ini"), path("a//f.ini"),
         path("a/f.ini/"), path("link/f.ini"), path("a/link.ini"), path("a/missing"), path("a")}) {
-    EXPECT_FALSE(watch.watchWay(refused, false, way)) << refused;
+    EXPECT_FALSE(watch.watchWay(refused, false, kWayEvents, kFileEvents)) << refused;
   }
-  EXPECT_FALSE(watch.watchWay(file(), true, way));
-  EXPECT_TRUE(watch.watchWay(file(), false, way));
+  EXPECT_FALSE(watch.watchWay(file(), true, kWayEvents, kFileEvents));
+  EXPECT_TRUE(watch.watchWay(file(), false, kWayEvents, kFileEvents));
 }
 
 TEST_F(ChangeWatchTest, AForkedChildStartsAgainAndLeavesItsParentTheReports) {
-  ChangeWatch watch(kWayEvents, kFileEvents);
-  WatchedWay way;
-  ASSERT_TRUE(watch.watchWay(file(), false, way));
+  ChangeWatch watch;
+  const auto way = watch.watchWay(file(), false, kWayEvents, kFileEvents);
+  const auto other = watch.watchWay(path("a/other"), false, kWayEvents, kFileEvents);
+  ASSERT_TRUE(way && other);
   test::writeFile(file(), "[S]\nk=2\n");
   std::fflush(nullptr);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(watch.look() == News::Lost ? 0 : 1);
+  // In the child every way is lost, the one no report touched too.
+  if (child == 0) _exit(watch.look() && way->touched() && other->touched() ? 0 : 1);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_EQ(watch.look(), News::Changes);
-  EXPECT_TRUE(watch.touched(way));
+  EXPECT_TRUE(watch.look());
+  EXPECT_TRUE(way->touched());
+  EXPECT_FALSE(other->touched());
 }
 
 }  // namespace
