@@ -2,7 +2,6 @@
 #include "hive_store.h"
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,35 +193,9 @@ HiveStore::~HiveStore() {
   if (watch_ >= 0) ::close(watch_);
 }
 
-bool HiveStore::stillNamed() noexcept {
-  if (watch_ < 0) return false;
-  // The file's links and its removal, and every entry on the way to it: what can make the
-  // path name another file. Writes to the hive and its journal files beside it do not count.
-  constexpr std::uint32_t kWayEvents =
-      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-  constexpr std::uint32_t kFileEvents = IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
-  try {
-    if (way_) {
-      detail::ChangeWatch::shared().look();
-      if (!way_->touched()) return true;
-      way_.reset();
-    }
-    // Watched before the look below, so that a change after that look is reported.
-    if (!unwatched_) {
-      way_ = detail::ChangeWatch::shared().watchWay(path_, false, kWayEvents, kFileEvents);
-      unwatched_ = !way_;
-    }
-  } catch (...) {  // no memory for the watches: looked at instead
-    way_.reset();
-  }
-  struct stat open {};
-  struct stat named {};
-  if (::fstat(watch_, &open) == 0 && open.st_nlink > 0 && ::stat(path_.c_str(), &named) == 0 &&
-      named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
-    return true;
-  }
-  way_.reset();
-  return false;
+bool HiveStore::stillNamed() const noexcept {
+  struct stat st {};
+  return watch_ >= 0 && ::fstat(watch_, &st) == 0 && st.st_nlink > 0;
 }
 
 sqlite3_stmt* HiveStore::statement(Query q) {

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "file/change_watch.h"
 #include "ovwin/types.h"
 
 namespace ovwin::registry {
@@ -39,10 +38,9 @@ class HiveStore {
   HiveStore& operator=(const HiveStore&) = delete;
 
   const std::string& path() const noexcept { return path_; }
-  // Whether the hive's path still names the file this connection has open; false for a hive
-  // deleted, replaced (another file renamed over it) or moved away, its folder's included.
-  // Called under the hive cache's lock.
-  bool stillNamed() noexcept;
+  // Whether the file this connection has open still has a name: a hive deleted or replaced
+  // (another file renamed over it) has none, and its path then names another file or none.
+  bool stillNamed() const noexcept;
   std::mutex& mutex() noexcept { return mutex_; }
   // A value to read into while holding mutex(): its bytes keep their capacity.
   StoredValue& readBuffer() noexcept { return readBuffer_; }
@@ -145,10 +143,6 @@ class HiveStore {
   // The database file, open for its status only. It is closed after the connection: closing
   // any descriptor of a file drops the process's locks on it.
   int watch_ = -1;
-  // Watches on the file and its way, which prove it still named while they report nothing
-  // about it; null when not in place, and never tried again once they could not be.
-  std::shared_ptr<const detail::WatchedWay> way_;
-  bool unwatched_ = false;
   std::mutex mutex_;
   StoredValue readBuffer_;
   sqlite3_stmt* statements_[kQueryCount] = {};

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -458,24 +456,6 @@ TEST_F(PlatformRegistry, AnotherConfiguredPlaceIsAnotherRegistry) {
   // The key opened before keeps its own hive.
   EXPECT_EQ(getText(key, nullptr, u"v"), u"first");
   RegCloseKey(key);
-}
-
-// The registry is what its folder holds now: a hive moved away with its folder, or a folder
-// put back in its place, is what the next call reads, as a process started then would.
-TEST_F(PlatformRegistry, AHiveMovedAwayOrPutBackIsReadFromItsPlace) {
-  HKEY key = create(HKEY_CURRENT_USER, u"Software\\Moved");
-  setText(key, u"v", u"first");
-  RegCloseKey(key);
-  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Moved", u"v"), u"first");
-  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Moved", u"v"), u"first");
-  const std::string folder = dir() + "/registry";
-  ASSERT_EQ(::rename(folder.c_str(), (folder + ".old").c_str()), 0);
-  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Moved", u"v"), u"<error 2>");
-  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Moved", u"v"), u"<error 2>");
-  // The fresh folder made meanwhile goes, and the old one comes back.
-  std::filesystem::remove_all(folder);
-  ASSERT_EQ(::rename((folder + ".old").c_str(), folder.c_str()), 0);
-  EXPECT_EQ(getText(HKEY_CURRENT_USER, u"Software\\Moved", u"v"), u"first");
 }
 
 TEST_F(PlatformRegistry, TwoProcessesWritingOneHiveLoseNothing) {
