@@ -177,6 +177,17 @@ int HiveStore::initialise() noexcept {
   int rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
                         nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
+  // A hive made before is only read: setting up its tables again would append a commit to
+  // its journal at every start of every process, and the next first opener reads the whole
+  // journal to index it.
+  sqlite3_stmt* version = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(version);
+  const bool made = rc == SQLITE_ROW && sqlite3_column_int(version, 0) == 1;
+  sqlite3_finalize(version);
+  if (made) return SQLITE_OK;
+  if (rc != SQLITE_ROW) return rc;
   rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);

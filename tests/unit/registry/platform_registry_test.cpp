@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -456,6 +458,35 @@ TEST_F(PlatformRegistry, AnotherConfiguredPlaceIsAnotherRegistry) {
   // The key opened before keeps its own hive.
   EXPECT_EQ(getText(key, nullptr, u"v"), u"first");
   RegCloseKey(key);
+}
+
+// A process that only reads a hive adds nothing to it: no journal grows at each start.
+TEST_F(PlatformRegistry, AProcessThatOnlyReadsLeavesTheHiveAsItWas) {
+  HKEY key = create(HKEY_CURRENT_USER, u"Software\\Kept");
+  setText(key, u"v", u"kept");
+  RegCloseKey(key);
+  const std::string hive = dir() + "/registry/HKCU.db";
+  const auto sizes = [&] {
+    std::error_code ec;
+    return std::vector<std::uintmax_t>{std::filesystem::file_size(hive, ec),
+                                       std::filesystem::file_size(hive + "-wal", ec)};
+  };
+  const std::string command = std::string(OV_BIN_DIR) +
+                              "/ovhost -q -e '(VEXT-REG-GET "
+                              "\"HKEY_CURRENT_USER\\\\Software\\\\Kept\" \"v\")'";
+  const auto read = [&] {
+    FILE* child = ::popen(command.c_str(), "r");
+    if (!child) return std::string("<no child>");
+    char out[64] = {};
+    const std::size_t got = std::fread(out, 1, sizeof out - 1, child);
+    return ::pclose(child) == 0 ? std::string(out, got) : std::string("<failed>");
+  };
+  // The host's first start stores its profile; later starts only read.
+  EXPECT_EQ(read(), "\"kept\"\n");
+  const auto before = sizes();
+  EXPECT_EQ(read(), "\"kept\"\n");
+  EXPECT_EQ(read(), "\"kept\"\n");
+  EXPECT_EQ(sizes(), before);
 }
 
 TEST_F(PlatformRegistry, TwoProcessesWritingOneHiveLoseNothing) {
