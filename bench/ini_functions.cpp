@@ -4,7 +4,10 @@
 //     the first call reads and parses it), against libinih's INIReader parsing the file once
 //     and getting the same keys, in this program, and against Python's configparser (Debian's
 //     /usr/bin/python3) reading the file and getting them; and, against INIReader again, the
-//     file named with its drive (Z:/...), whose reads need no current folder;
+//     file named with its drive (Z:/...), whose reads need no current folder. The reads are
+//     timed twice: in a host just started, whose reads look at the file's status, and in a
+//     host that has run for a second, as a session does, which watches a file read again and
+//     again instead;
 //   - 1 000 VEXT-INI-SET of those keys to new values, each answered only once the file is
 //     safely replaced, against Python writing the same keys durably: the whole file to a
 //     temporary file, fsync, rename over the file, fsync of the folder.
@@ -94,19 +97,27 @@ int main(int argc, char** argv) {
     if (reader.ParseError() != 0 || found != kCalls) std::exit(1);
     return seconds;
   };
-  bench::paired("1 000 VEXT-INI-GET", "INIReader parse + gets", rounds, ourGet, inireader);
-  bench::paired("1 000 VEXT-INI-GET", "configparser read + gets", rounds, ourGet,
-                [&] { return python.ask("get " + std::to_string(kCalls)); });
   // The same file named with its drive: no current folder is needed to know what it is.
   const std::u16string driveGet = u"(setq i 0 n 0) (repeat " + calls + u" (if (VEXT-INI-GET \"Z:" +
                                   path + u"\"" + keys + u") (setq n (1+ n))) (setq i (1+ i))) n";
-  bench::paired(
-      "1 000 VEXT-INI-GET, named Z:/...", "INIReader parse + gets", rounds,
-      [&] {
-        touch(file);
-        return host.seconds(driveGet, calls);
-      },
-      inireader);
+  const auto ourDriveGet = [&] {
+    touch(file);
+    return host.seconds(driveGet, calls);
+  };
+  // The reads of a host just started, then of one that has run as a session runs.
+  bench::paired("1 000 VEXT-INI-GET, host just started", "INIReader parse + gets", rounds, ourGet,
+                inireader);
+  bench::paired("1 000 VEXT-INI-GET, named Z:/..., just started", "INIReader parse + gets", rounds,
+                ourDriveGet, inireader);
+  if (bench::secondsRun() >= 1.0) {
+    std::printf("  (the rows above ran past the host's first second: run on a quieter machine)\n");
+  }
+  bench::runAsALongSession();
+  bench::paired("1 000 VEXT-INI-GET", "INIReader parse + gets", rounds, ourGet, inireader);
+  bench::paired("1 000 VEXT-INI-GET", "configparser read + gets", rounds, ourGet,
+                [&] { return python.ask("get " + std::to_string(kCalls)); });
+  bench::paired("1 000 VEXT-INI-GET, named Z:/...", "INIReader parse + gets", rounds, ourDriveGet,
+                inireader);
 
   const int writeRounds = rounds / 3 > 0 ? rounds / 3 : 1;
   bench::paired(

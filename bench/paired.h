@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -28,6 +29,21 @@ using Clock = std::chrono::steady_clock;
 
 inline double secondsSince(Clock::time_point begin) {
   return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+// The start of this program, taken after the platform layer was loaded. The layer watches
+// files (INI files read again and again, the folders of program searches) only in a process
+// that has run for a second: a short script never pays what watches cost its exit.
+inline const Clock::time_point programStart = Clock::now();
+inline constexpr std::chrono::milliseconds kWatchedAfter{1100};
+
+inline double secondsRun() {
+  return secondsSince(programStart);
+}
+
+// Waits until the program has run long enough to be timed as a long session.
+inline void runAsALongSession() {
+  std::this_thread::sleep_until(programStart + kWatchedAfter);
 }
 
 // Seconds per call of f, over a batch of calls.

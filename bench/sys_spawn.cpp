@@ -1,8 +1,9 @@
 // Starting a program and waiting for it: (VEXT-SYS-SPAWN 1 "true") from LISP, a thousand times
 // a sample, against posix_spawn and waitpid of the same program from C++, and, for the record,
 // the platform layer's CreateProcessW with a wait alone against the same peer. The sides are
-// timed in turn, sample after sample, in one run; ratios are ours / peer, lower is better,
-// with min and max over the samples.
+// timed in turn, sample after sample, in one run, once the program has run for a second as a
+// session has (a younger process does not watch the folders its program searches look at);
+// ratios are ours / peer, lower is better, with min and max over the samples.
 //
 //   bench_sys_spawn [starts-per-sample] [rounds]     (default 1000 and 11)
 #include <spawn.h>
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
   bench::ModuleHost host;
   const std::string program = findTrue();
   std::printf("program %s, %d starts a sample\n", program.c_str(), starts);
+  // Timed as a session that has run for a second, which watches the folders it searches.
+  bench::runAsALongSession();
   const std::u16string loop = u"(setq bad 0) (repeat " + ovwin::fromUtf8(std::to_string(starts)) +
                               u" (if (/= 0 (VEXT-SYS-SPAWN 1 \"true\")) (setq bad (1+ bad)))) bad";
   bench::paired(

@@ -23,6 +23,9 @@ namespace {
 // each against every way would cost more than looking at the paths again.
 constexpr std::size_t kMostReports = 1024;
 
+// When the layer was loaded, as the process's start.
+const std::chrono::steady_clock::time_point loaded = std::chrono::steady_clock::now();
+
 // A forked child holds the same descriptors as its parent: reading reports there would take
 // them from the parent, so the child drops its copies and starts again.
 std::atomic<std::uint64_t> forks{0};
@@ -58,8 +61,19 @@ bool plainAbsolute(const std::string& path) {
 
 ChangeWatch& ChangeWatch::shared() {
   // Never destroyed: a proof may be asked for while the process exits.
-  static auto* watch = new ChangeWatch;
+  static auto* watch = new ChangeWatch(kSettle);
   return *watch;
+}
+
+bool ChangeWatch::worthWatching() {
+  std::lock_guard lock(mutex_);
+  if (poll_ >= 0) return true;
+  return !unavailable_ && std::chrono::steady_clock::now() - loaded >= settle_;
+}
+
+void ChangeWatch::watchAtOnce() noexcept {
+  std::lock_guard lock(mutex_);
+  settle_ = {};
 }
 
 ChangeWatch::~ChangeWatch() {
@@ -112,6 +126,7 @@ std::shared_ptr<const WatchedWay> ChangeWatch::watchWay(const std::string& path,
                                                         std::uint32_t folderEvents,
                                                         std::uint32_t targetEvents) {
   std::lock_guard lock(mutex_);
+  if (poll_ < 0 && std::chrono::steady_clock::now() - loaded < settle_) return nullptr;
   if (!open() || !plainAbsolute(path)) return nullptr;
   // Watches of one inode share one mask: each adds its events to what others asked for.
   const auto add = [&](const std::string& at, std::uint32_t events) {

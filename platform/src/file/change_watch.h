@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,7 +39,12 @@ class ChangeWatch {
   // instance, a resource of which each user has few, however many proofs it keeps.
   static ChangeWatch& shared();
 
-  ChangeWatch() = default;
+  // Sets no watch until the process has run for settle. Watches cost the process's exit a
+  // wait for the kernel (freeing them waits for a grace period, some milliseconds), which a
+  // short script would never win back; a session that has run that long pays it once, a
+  // small part of its time. The shared watches wait kSettle.
+  static constexpr std::chrono::milliseconds kSettle{1000};
+  explicit ChangeWatch(std::chrono::milliseconds settle = {}) noexcept : settle_(settle) {}
   ~ChangeWatch();
   ChangeWatch(const ChangeWatch&) = delete;
   ChangeWatch& operator=(const ChangeWatch&) = delete;
@@ -56,12 +62,19 @@ class ChangeWatch {
   // not take its parent's reports). False when nothing was reported.
   bool look();
 
+  // Whether watchWay may set watches now: false while the process is younger than settle,
+  // and when the kernel gives none. Callers that keep what could not be watched ask first.
+  bool worthWatching();
+  // From now on as if the process had run long enough (for tests of what watches prove).
+  void watchAtOnce() noexcept;
+
  private:
   bool open() noexcept;
   void close() noexcept;
   void loseAll() noexcept;
 
   std::mutex mutex_;
+  std::chrono::milliseconds settle_;
   int notify_ = -1;
   int mounts_ = -1;
   int poll_ = -1;

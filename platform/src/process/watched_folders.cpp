@@ -59,7 +59,8 @@ FolderState watchedFolderNames(const std::string& folder,
     return FolderState::Listed;
   }
   const FolderState state = folderNames(folder, names);
-  if (state != FolderState::Listed || w.plain.count(folder) || w.proven.size() >= kMostProven) {
+  if (state != FolderState::Listed || w.plain.count(folder) || w.proven.size() >= kMostProven ||
+      !ChangeWatch::shared().worthWatching()) {
     return state;
   }
   std::string bare = folder;

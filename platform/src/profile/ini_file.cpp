@@ -344,7 +344,10 @@ void proveIni(const std::string& path, const Identity& identity, std::uint64_t f
               const std::shared_ptr<const IniDocument>& document) {
   Proofs& p = proofs();
   std::lock_guard lock(p.mutex);
-  if (p.proven.size() >= kMostProven || p.plain.count(path)) return;
+  if (p.proven.size() >= kMostProven || p.plain.count(path) ||
+      !detail::ChangeWatch::shared().worthWatching()) {
+    return;
+  }
   Proof proof;
   proof.way = detail::ChangeWatch::shared().watchWay(path, false, kWayEvents, kFileEvents);
   if (!proof.way) {

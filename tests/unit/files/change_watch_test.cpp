@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -113,6 +114,17 @@ TEST_F(ChangeWatchTest, OnlyPlainPathsOfTheKindAskedForAreWatched) {
     EXPECT_FALSE(watch.watchWay(refused, false, kWayEvents, kFileEvents)) << refused;
   }
   EXPECT_FALSE(watch.watchWay(file(), true, kWayEvents, kFileEvents));
+  EXPECT_TRUE(watch.watchWay(file(), false, kWayEvents, kFileEvents));
+}
+
+// A process younger than the settling time sets no watch, and says so, so that what could
+// not be watched now is tried again later.
+TEST_F(ChangeWatchTest, AYoungProcessWatchesNothingUntilItHasRunLongEnough) {
+  ChangeWatch watch(std::chrono::hours(1));
+  EXPECT_FALSE(watch.worthWatching());
+  EXPECT_FALSE(watch.watchWay(file(), false, kWayEvents, kFileEvents));
+  watch.watchAtOnce();
+  EXPECT_TRUE(watch.worthWatching());
   EXPECT_TRUE(watch.watchWay(file(), false, kWayEvents, kFileEvents));
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file/change_watch.h"
 #include "ovwin/error.h"
 #include "ovwin/profile.h"
 #include "ovwin/text.h"
@@ -342,6 +343,8 @@ TEST_F(PlatformProfile, UnchangedFilesAreNotParsedAgain) {
 // A file read again and again is kept parsed; every change another program makes to it, or
 // to what its name leads to, is seen at the next read, and changes beside it parse nothing.
 TEST_F(PlatformProfile, AKeptFileFollowsEveryChangeToWhatItsNameMeans) {
+  // Watched as in a long session, however young this process is.
+  ovwin::detail::ChangeWatch::shared().watchAtOnce();
   const auto rewriteKeepingTime = [](const std::string& file, const std::string& bytes) {
     struct stat before {};
     ::stat(file.c_str(), &before);
