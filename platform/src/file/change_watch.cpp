@@ -65,10 +65,13 @@ ChangeWatch& ChangeWatch::shared() {
   return *watch;
 }
 
+bool ChangeWatch::settled() const noexcept {
+  return poll_ >= 0 || std::chrono::steady_clock::now() - loaded >= settle_;
+}
+
 bool ChangeWatch::worthWatching() {
   std::lock_guard lock(mutex_);
-  if (poll_ >= 0) return true;
-  return !unavailable_ && std::chrono::steady_clock::now() - loaded >= settle_;
+  return settled() && (poll_ >= 0 || !unavailable_);
 }
 
 void ChangeWatch::watchAtOnce() noexcept {
@@ -126,8 +129,7 @@ std::shared_ptr<const WatchedWay> ChangeWatch::watchWay(const std::string& path,
                                                         std::uint32_t folderEvents,
                                                         std::uint32_t targetEvents) {
   std::lock_guard lock(mutex_);
-  if (poll_ < 0 && std::chrono::steady_clock::now() - loaded < settle_) return nullptr;
-  if (!open() || !plainAbsolute(path)) return nullptr;
+  if (!settled() || !open() || !plainAbsolute(path)) return nullptr;
   // Watches of one inode share one mask: each adds its events to what others asked for.
   const auto add = [&](const std::string& at, std::uint32_t events) {
     return ::inotify_add_watch(notify_, at.c_str(), events | IN_MASK_ADD | IN_DONT_FOLLOW);

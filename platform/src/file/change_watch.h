@@ -69,6 +69,8 @@ class ChangeWatch {
   void watchAtOnce() noexcept;
 
  private:
+  // Open already, or the process has run for settle_.
+  bool settled() const noexcept;
   bool open() noexcept;
   void close() noexcept;
   void loseAll() noexcept;
