@@ -72,13 +72,13 @@ TEST_F(ChangeWatchTest, ChangesOnTheWayTouchItAndOthersDoNot) {
     ChangeWatch watch;
     const auto way = watch.watchWay(file(), false, kWayEvents, kFileEvents);
     ASSERT_TRUE(way);
-    EXPECT_FALSE(watch.look());
+    // Other programs change the folders on the way (/tmp above all, where tests run side by
+    // side), so a look may always find reports; what matters is which ways they touch.
+    watch.look();
+    ASSERT_FALSE(way->touched());
     c.change(*this);
-    // A change elsewhere may be reported or not, but never touches the way.
-    const bool reported = watch.look();
-    EXPECT_TRUE(reported || !c.touches);
+    EXPECT_TRUE(watch.look() || !c.touches);
     EXPECT_EQ(way->touched(), c.touches);
-    EXPECT_FALSE(watch.look());
     // Back to the starting state for the next case.
     ::rename(path("b").c_str(), path("a").c_str());
     ::rmdir(path("c").c_str());
