@@ -1,10 +1,11 @@
-// Folders and the current folder. The layer keeps no current folder of its own: it is the
-// process's, shared with everything else in it, and reported in drive form.
+// Folders and the current folder, which the layer keeps as Windows does (see
+// kept_folder.h) and reports in drive form.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "file/kept_folder.h"
 #include "file_common.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
@@ -98,8 +99,8 @@ BOOL SetCurrentDirectoryW(LPCWSTR pathName) noexcept {
   return guarded(FALSE, [&]() -> BOOL {
     ResolvedPath path;
     if (!resolveForCall(pathName, path)) return FALSE;
-    if (::chdir(path.posix.c_str()) == 0) return TRUE;
-    const int err = errno;
+    const int err = changeCurrentFolder(path.posix);
+    if (err == 0) return TRUE;
     struct stat st {};
     if (err == ENOTDIR && ::stat(path.posix.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
       SetLastError(ERROR_DIRECTORY);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "file/kept_folder.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
 #include "path_resolve.h"
@@ -201,14 +202,6 @@ void splitSearchText(std::u16string_view text, std::u16string& folder,
     folder = u".";
     pattern = text;
   }
-}
-
-std::string currentPosixFolder() {
-  char* cwd = ::getcwd(nullptr, 0);
-  if (!cwd) return {};
-  std::string out(cwd);
-  ::free(cwd);
-  return out;
 }
 
 std::string parentOf(const std::string& posix) {

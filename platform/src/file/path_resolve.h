@@ -21,9 +21,6 @@ bool resolvePath(std::u16string_view windowsPath, ResolvedPath& out);
 void splitSearchText(std::u16string_view text, std::u16string& folder,
                      std::u16string_view& pattern);
 
-// The process's current folder as a POSIX path; empty, with errno set, when it cannot be read.
-std::string currentPosixFolder();
-
 // The folder part of an absolute POSIX path ("/" for "/a"); the path itself when it is "/".
 std::string parentOf(const std::string& posix);
 

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "core/boundary.h"
+#include "file/kept_folder.h"
 #include "module_record.h"
 #include "ovwin/error.h"
 #include "ovwin/module.h"
@@ -43,9 +44,8 @@ std::string canonical(const std::string& path) {
 }
 
 std::string currentFolder() {
-  char buf[PATH_MAX];
-  if (::getcwd(buf, sizeof buf)) return buf;
-  return ".";
+  std::string folder = detail::currentPosixFolder();
+  return folder.empty() ? "." : folder;
 }
 
 // Turns a Windows-style name into a POSIX path: both separators are accepted, and a "Z:"

@@ -29,6 +29,7 @@
 
 #include "core/config.h"
 #include "file/change_watch.h"
+#include "file/kept_folder.h"
 #include "ovwin/error.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
@@ -273,7 +274,7 @@ struct MappedName {
   bool known = false;
   std::u16string name;
   bool withFolder = false;
-  std::string folder;
+  std::uint64_t folderChanges = 0;
   std::string settings;
   std::string path;
 };
@@ -374,11 +375,11 @@ const std::string* iniPath(std::u16string_view fileName, DWORD& error) {
   }
   MappedName& last = lastMapped;
   const bool withFolder = !fromDriveRoot(fileName);
-  char folder[PATH_MAX];
-  // A current folder that cannot be read here (too long, removed) is left to the mapping.
-  const bool folderRead = !withFolder || ::getcwd(folder, sizeof folder) != nullptr;
+  // A current folder that has no name (too long, removed) is left to the mapping each time.
+  const std::uint64_t folderChanges = withFolder ? detail::currentFolderChanges() : 0;
+  const bool folderRead = !withFolder || folderChanges != 0;
   if (folderRead && last.known && last.withFolder == withFolder && last.name == fileName &&
-      (!withFolder || last.folder == folder) && config::sameDriveSettings(last.settings)) {
+      last.folderChanges == folderChanges && config::sameDriveSettings(last.settings)) {
     return &last.path;
   }
   last.known = false;
@@ -391,11 +392,7 @@ const std::string* iniPath(std::u16string_view fileName, DWORD& error) {
   if (folderRead) {
     last.name.assign(fileName);
     last.withFolder = withFolder;
-    if (withFolder) {
-      last.folder = folder;
-    } else {
-      last.folder.clear();
-    }
+    last.folderChanges = folderChanges;
     last.settings = std::move(settings);
     last.known = true;
   }

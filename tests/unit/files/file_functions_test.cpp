@@ -81,7 +81,7 @@ TEST_F(FileFunctions, CwdOfAFolderLongerThan1023CharactersIsTheEmptyText) {
   std::size_t length = s_.win().size();
   while (length <= 1023) {
     ASSERT_EQ(::mkdir(level.c_str(), 0700), 0);
-    ASSERT_EQ(::chdir(level.c_str()), 0);
+    ASSERT_EQ(ovwin::detail::changeCurrentFolder(level), 0);
     length += 1 + level.size();
   }
   EXPECT_EQ(eval(u"(VEXT-FILE-CWD)"), u"\"\"");

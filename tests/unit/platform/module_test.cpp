@@ -57,9 +57,7 @@ TEST(Libraries, SearchTakesTheCurrentFolderThenPath) {
   writeFile(here + "/here.res", "OVRES 1\nSTRING 7 \"from the current folder\"\n");
   writeFile(onPath + "/path.res", "OVRES 1\nSTRING 7 \"from PATH\"\n");
   writeFile(onPath + "/here.res", "OVRES 1\nSTRING 7 \"shadowed\"\n");
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(here.c_str()), 0);
+  test::CurrentFolder inHere(here);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (onPath + ":" + oldPath).c_str(), 1);
   const DWORD flags = LOAD_LIBRARY_AS_DATAFILE;
@@ -79,7 +77,6 @@ TEST(Libraries, SearchTakesTheCurrentFolderThenPath) {
   FreeLibrary(b);
   FreeLibrary(c);
   setenv("PATH", oldPath.c_str(), 1);
-  ASSERT_EQ(chdir(old), 0);
 }
 
 TEST(Libraries, CodeLibraryExportsAndKnowsItsOwnHandle) {

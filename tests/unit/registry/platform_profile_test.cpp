@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <functional>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "file/change_watch.h"
 #include "ovwin/error.h"
+#include "ovwin/file.h"
 #include "ovwin/profile.h"
 #include "ovwin/text.h"
 #include "profile/ini_file.h"
@@ -230,18 +233,17 @@ TEST_F(PlatformProfile, WhereFilesLive) {
   // A bare name lives in the Windows folder, not the current folder.
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"windows", u"where.ini"));
   EXPECT_EQ(get(ovwin::fromUtf8(dir() + "/windows/where.ini"), u"S", u"k"), u"windows");
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir().c_str()), 0);
-  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"here", u".\\where.ini"));
-  EXPECT_EQ(get(u"where.ini", u"S", u"k"), u"windows");
-  EXPECT_EQ(get(u"./where.ini", u"S", u"k"), u"here");
-  // The drive form: Z: is the POSIX root, with either separator.
-  std::u16string drive = u"Z:" + wpath("where.ini");
-  for (char16_t& c : drive)
-    c = c == u'/' ? u'\\' : c;
-  EXPECT_EQ(get(drive, u"S", u"k"), u"here");
-  ASSERT_EQ(chdir(cwd), 0);
+  {
+    test::CurrentFolder here(dir());
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"here", u".\\where.ini"));
+    EXPECT_EQ(get(u"where.ini", u"S", u"k"), u"windows");
+    EXPECT_EQ(get(u"./where.ini", u"S", u"k"), u"here");
+    // The drive form: Z: is the POSIX root, with either separator.
+    std::u16string drive = u"Z:" + wpath("where.ini");
+    for (char16_t& c : drive)
+      c = c == u'/' ? u'\\' : c;
+    EXPECT_EQ(get(drive, u"S", u"k"), u"here");
+  }
   // Deleting in a file that does not exist succeeds and leaves it, empty.
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", nullptr, wpath("made.ini").c_str()));
   EXPECT_EQ(readFile("made.ini"), "");
@@ -254,14 +256,31 @@ TEST_F(PlatformProfile, TheSameNameFollowsTheCurrentFolderAndTheDrives) {
   ASSERT_EQ(mkdir(path("two").c_str(), 0700), 0);
   writeFile("one/f.ini", "[S]\nk=one\n");
   writeFile("two/f.ini", "[S]\nk=two\n");
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(path("one").c_str()), 0);
-  EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"one");
-  EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"one");
-  ASSERT_EQ(chdir(path("two").c_str()), 0);
-  EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"two");
-  ASSERT_EQ(chdir(cwd), 0);
+  {
+    test::CurrentFolder back(dir());
+    ASSERT_TRUE(SetCurrentDirectoryW(wpath("one").c_str()));
+    EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"one");
+    EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"one");
+    // Another thread, which read the name in the old folder, follows the move too.
+    std::u16string before, after;
+    std::binary_semaphore read(0), moved(0);
+    std::thread reader([&] {
+      before = get(u".\\f.ini", u"S", u"k");
+      read.release();
+      moved.acquire();
+      after = get(u".\\f.ini", u"S", u"k");
+    });
+    read.acquire();
+    ASSERT_TRUE(SetCurrentDirectoryW(wpath("two").c_str()));
+    moved.release();
+    reader.join();
+    EXPECT_EQ(before, u"one");
+    EXPECT_EQ(after, u"two");
+    EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"two");
+    // A folder that cannot be made current leaves the names where they were.
+    EXPECT_FALSE(SetCurrentDirectoryW(wpath("three").c_str()));
+    EXPECT_EQ(get(u".\\f.ini", u"S", u"k"), u"two");
+  }
 
   // A drive's folder set anew: the same "Y:" name now means another file.
   const std::u16string drive = u"Y:\\f.ini";

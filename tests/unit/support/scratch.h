@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "file/kept_folder.h"
 #include "ovwin/path.h"
 #include "ovwin/text.h"
 
@@ -107,16 +108,15 @@ class Scratch {
   std::string root_;
 };
 
+// The current folder moved for a scope, the way the layer's own callers move it.
 class CurrentFolder {
  public:
   explicit CurrentFolder(const std::string& folder) {
-    char* old = ::getcwd(nullptr, 0);
-    if (old) previous_ = old;
-    ::free(old);
-    if (::chdir(folder.c_str()) != 0) previous_.clear();
+    previous_ = ovwin::detail::currentPosixFolder();
+    if (ovwin::detail::changeCurrentFolder(folder) != 0) previous_.clear();
   }
   ~CurrentFolder() {
-    if (!previous_.empty()) static_cast<void>(::chdir(previous_.c_str()));
+    if (!previous_.empty()) static_cast<void>(ovwin::detail::changeCurrentFolder(previous_));
   }
   CurrentFolder(const CurrentFolder&) = delete;
   CurrentFolder& operator=(const CurrentFolder&) = delete;
