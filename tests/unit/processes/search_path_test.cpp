@@ -82,14 +82,12 @@ TEST_F(SearchPath, DefaultOrderFindsTheExecutablesFolderAndPath) {
 }
 
 TEST_F(SearchPath, FolderPartsAreTakenAgainstTheCurrentFolderOnly) {
-  const std::string cwd = std::filesystem::current_path().string();
-  std::filesystem::current_path(folder_);
+  test::CurrentFolder here(folder_);
   EXPECT_EQ(search(nullptr, u".\\tool", u".exe"), driveForm(folder_ + "/tool"));
   EXPECT_EQ(search(nullptr, u"..\\search\\data.txt", nullptr), driveForm(folder_ + "/data.txt"));
   EXPECT_EQ(search(nullptr, (driveForm(folder_) + u"\\tool").c_str(), nullptr),
             driveForm(folder_ + "/tool"));
   EXPECT_EQ(search(nullptr, u"bin\\ovtestprog", nullptr), u"");
-  std::filesystem::current_path(cwd);
 }
 
 TEST_F(SearchPath, BufferContractAndBadNames) {
@@ -143,11 +141,11 @@ TEST(SearchPathListing, NamesAddedAndRemovedBetweenSearchesAreSeen) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   }
   // A relative name is taken from the current folder; a name there in another case is found.
-  const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  EXPECT_TRUE(ovwin::findFirstFileFindsNothing(u"tool.exe"));
-  EXPECT_FALSE(ovwin::findFirstFileFindsNothing(u"OTHER"));
-  std::filesystem::current_path(cwd);
+  {
+    test::CurrentFolder here(folder);
+    EXPECT_TRUE(ovwin::findFirstFileFindsNothing(u"tool.exe"));
+    EXPECT_FALSE(ovwin::findFirstFileFindsNothing(u"OTHER"));
+  }
   // What the listing cannot answer as one name is left to FindFirstFileW.
   SetLastError(7);
   EXPECT_FALSE(ovwin::findFirstFileFindsNothing((list + u"\\T*.EXE").c_str()));

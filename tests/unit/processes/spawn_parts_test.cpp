@@ -2,6 +2,8 @@
 // splitter gives them back whole, and finding the program.
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "ovwin/error.h"
 #include "ovwin/path.h"
 #include "process_fixture.h"
@@ -54,16 +56,14 @@ TEST(SpawnCommandLine, ArgumentsComeBackWholeFromTheSplitter) {
 class ProgramResolution : public ::testing::Test {
  protected:
   void SetUp() override {
-    cwd_ = std::filesystem::current_path().string();
     folder_ = test::scratchBase() + "/resolve";
     ::mkdir(folder_.c_str(), 0700);
     test::writeFile(folder_ + "/tool", "x");
     test::writeFile(folder_ + "/other.exe", "x");
-    std::filesystem::current_path(folder_);
+    here_ = std::make_unique<test::CurrentFolder>(folder_);
   }
-  void TearDown() override { std::filesystem::current_path(cwd_); }
-  std::string cwd_;
   std::string folder_;
+  std::unique_ptr<test::CurrentFolder> here_;
 };
 
 TEST_F(ProgramResolution, NamesFoundAndNotFound) {
