@@ -42,8 +42,8 @@ std::string currentPosixFolder() {
   Kept& k = kept();
   std::lock_guard lock(k.mutex);
   if (k.folder.empty()) {
-    // First asked for, or unnamed so far: a folder too long to name may have been left for
-    // a shorter one since, through a change of the kernel's own.
+    // First asked for, or the kernel could not name it last time: ask again, so that a
+    // folder too long to name costs a getcwd at each use but no wrong answer.
     k.folder = kernelFolder();
     if (k.folder.empty()) return {};
     keptChanges.store(k.changes, std::memory_order_release);
