@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/handle_table.h"
+#include "file/folder_entries.h"
 #include "file_common.h"
 #include "ovwin/file_pattern.h"
 #include "ovwin/text.h"
@@ -24,15 +24,6 @@ using namespace ovwin::detail;
 namespace {
 
 constexpr DWORD kSymlinkReparseTag = 0xA000000Cu;
-
-// A record as getdents64 writes it.
-struct LinuxDirent {
-  std::uint64_t inode;
-  std::int64_t offset;
-  unsigned short reclen;
-  unsigned char type;
-  char name[1];
-};
 
 // An entry of the folder. Its names live in the search's three texts, so that reading a
 // folder of many entries makes three growing texts instead of three texts an entry.
@@ -148,60 +139,47 @@ bool DirectorySearch::readEntries(std::u16string_view pattern, bool driveRoot) {
     }
   }
   const std::size_t first = entries_.size();
-  // The folder is read with getdents64 itself: a directory stream would add two calls to
-  // every search for what the descriptor already is.
-  alignas(8) char buffer[32768];
   bool reserved = false;
-  for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd_, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+  const auto batch = [&](std::size_t bytes) {
+    if (reserved) return;
+    reserved = true;
+    // Room for what the first read holds: most folders are read in one, and their texts
+    // then grow without moving.
+    entries_.reserve(entries_.size() + bytes / 24);
+    names_.reserve(names_.size() + bytes);
+    wides_.reserve(wides_.size() + bytes);
+    keys_.reserve(keys_.size() + bytes);
+  };
+  const auto entry = [&](const FolderEntry& e) {
+    // Asked for folders only: what the folder itself tells is not one is left out here.
+    if (directoriesOnly_ && e.type != DT_DIR && e.type != DT_LNK && e.type != DT_UNKNOWN) {
+      return true;
     }
-    if (n == 0) break;
-    if (!reserved) {
-      reserved = true;
-      // Room for what this read holds, whose records are longer than their names: most
-      // folders are read in one, and their texts then grow without moving.
-      const auto bytes = static_cast<std::size_t>(n);
-      entries_.reserve(entries_.size() + bytes / 24);
-      names_.reserve(names_.size() + bytes);
-      wides_.reserve(wides_.size() + bytes);
-      keys_.reserve(keys_.size() + bytes);
+    // The UTF-16 name goes straight to its place, and is taken back when it does not match.
+    const std::size_t wide = wides_.size();
+    wides_.resize(wide + e.name.size());
+    char16_t* out = wides_.data() + wide;
+    bool ascii = true;
+    for (const char c : e.name) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        ascii = false;
+        break;
+      }
+      *out++ = static_cast<char16_t>(c);
     }
-    for (long at = 0; at < n;) {
-      const auto* d = reinterpret_cast<const LinuxDirent*>(buffer + at);
-      at += d->reclen;
-      const std::string_view name = d->name;
-      if (name == "." || name == "..") continue;
-      // Asked for folders only: what the folder itself tells is not one is left out here.
-      if (directoriesOnly_ && d->type != DT_DIR && d->type != DT_LNK && d->type != DT_UNKNOWN) {
-        continue;
-      }
-      // The UTF-16 name goes straight to its place, and is taken back when it does not match.
-      const std::size_t wide = wides_.size();
-      wides_.resize(wide + name.size());
-      char16_t* out = wides_.data() + wide;
-      bool ascii = true;
-      for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-          ascii = false;
-          break;
-        }
-        *out++ = static_cast<char16_t>(c);
-      }
-      if (!ascii) {
-        wides_.resize(wide);
-        wides_.append(ovwin::fromUtf8(name));
-      }
-      if (!pattern_.matchesEverything() &&
-          !pattern_.matches({wides_.data() + wide, wides_.size() - wide})) {
-        wides_.resize(wide);
-        continue;
-      }
-      keep(name, wide, d->type);
+    if (!ascii) {
+      wides_.resize(wide);
+      wides_.append(ovwin::fromUtf8(e.name));
     }
-  }
+    if (!pattern_.matchesEverything() &&
+        !pattern_.matches({wides_.data() + wide, wides_.size() - wide})) {
+      wides_.resize(wide);
+      return true;
+    }
+    keep(e.name, wide, e.type);
+    return true;
+  };
+  if (!readFolderEntries(fd_, batch, entry)) return false;
   std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end(),
             [this](const Entry& a, const Entry& b) {
               const int byKey = keyOf(a).compare(keyOf(b));

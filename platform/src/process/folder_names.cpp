@@ -5,7 +5,6 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "file/folder_entries.h"
 #include "ovwin/text.h"
 
 namespace ovwin::detail {
@@ -95,14 +95,6 @@ bool comparesNamesExactly(int fd, std::uint32_t type) noexcept {
   return type == kTmpfs && errno == ENOTTY;
 }
 
-struct LinuxDirent {
-  std::uint64_t inode;
-  std::int64_t offset;
-  unsigned short reclen;
-  unsigned char type;
-  char name[1];
-};
-
 // The folder's names, or null when it cannot be listed, is not the folder that was stamped,
 // is on a file system that does not qualify, or holds too many names to keep.
 std::shared_ptr<const FolderNames> read(const std::string& folder, const Stamp& stamp) {
@@ -119,28 +111,22 @@ std::shared_ptr<const FolderNames> read(const std::string& folder, const Stamp& 
     return nullptr;
   }
   auto names = std::make_shared<FolderNames>();
-  alignas(8) char buffer[32768];
-  for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return nullptr;
-    }
-    if (n == 0) break;
-    for (long at = 0; at < n;) {
-      const auto* d = reinterpret_cast<const LinuxDirent*>(buffer + at);
-      at += d->reclen;
-      const std::string_view name = d->name;
-      if (name == "." || name == "..") continue;
-      if (names->names.size() >= kMostNames) return nullptr;
-      names->names.emplace(name);
-      std::u16string key = fromUtf8(name);
-      for (char16_t& c : key)
-        c = upperUnit(c);
-      names->keys.insert(std::move(key));
-    }
-  }
-  return names;
+  bool tooMany = false;
+  const bool listed = readFolderEntries(
+      fd, [](std::size_t) {},
+      [&](const FolderEntry& e) {
+        if (names->names.size() >= kMostNames) {
+          tooMany = true;
+          return false;
+        }
+        names->names.emplace(e.name);
+        std::u16string key = fromUtf8(e.name);
+        for (char16_t& c : key)
+          c = upperUnit(c);
+        names->keys.insert(std::move(key));
+        return true;
+      });
+  return listed && !tooMany ? names : nullptr;
 }
 
 }  // namespace
