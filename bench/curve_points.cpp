@@ -7,10 +7,10 @@
 // the times per point, ours over theirs (below 1 is faster), as min/median/max over rounds
 // in which the three alternate. Build optimised to get meaningful figures.
 //
-// What a kept point costs at the least is printed too: the curve evaluations and the arc
-// cosines and sines that the halving makes for each point it keeps, and the time of those
-// arc cosines and sines alone (on the very values the halving gave them) and of those curve
-// evaluations alone (on the very parameters), beside scipy's time for a whole point.
+// What a kept point costs at the least is printed too: the curve evaluations and the middle
+// tests that the halving makes for each point it keeps, and the time of those middle tests
+// alone (on the very points the halving gave them) and of those curve evaluations alone (on
+// the very parameters), beside scipy's time for a whole point.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,6 +22,7 @@
 
 #include "drawing/entities.h"
 #include "drawing/entity_lists.h"
+#include "geometry/curve_subdivision.h"
 #include "host_state.h"
 #include "ovhost/host.h"
 #include "ovwin/text.h"
@@ -34,14 +35,18 @@ namespace {
 
 constexpr int kRounds = 15;
 
-// The module's halving, written plainly: the middle's law-of-cosines deviation, the thirds'
-// distance from the chord, the floor of 1e-7 of the size, at most 64 halvings.
-// What the halving did: its curve evaluations, and the cosine of each arc cosine it took.
+// The module's halving, written plainly: the middle's law-of-cosines deviation (by the
+// module's own test of it), the thirds' distance from the chord, the floor of 1e-7 of the
+// size, at most 64 halvings.
+// What the halving did: its curve evaluations, and the points of each middle test.
 struct Counts {
+  struct Middle {
+    OvGePoint3d a, m, b;
+    double limit;
+  };
   std::size_t evaluations = 0;
   std::vector<double> params;  // every parameter the curve was asked for
-  std::vector<double> cosines;
-  std::vector<double> sides;  // the e by which each sine is multiplied
+  std::vector<Middle> middles;
 };
 
 struct Direct {
@@ -50,15 +55,9 @@ struct Direct {
   std::vector<OvGePoint3d>& out;
   Counts* counts = nullptr;
 
-  double deviation(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b) const {
-    const double e = a.distanceTo(m), f = a.distanceTo(b), g = m.distanceTo(b);
-    if (f == 0) return e;
-    const double cosine = (f * f + e * e - g * g) / (2 * e * f);
-    if (counts) {
-      counts->cosines.push_back(cosine);
-      counts->sides.push_back(e);
-    }
-    return e * std::sin(std::acos(cosine));
+  bool deviates(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b) const {
+    if (counts) counts->middles.push_back({a, m, b, limit});
+    return vext::middleDeviationAbove(a, m, b, limit);
   }
   OvStatus at(double param, OvGePoint3d& p) const {
     if (counts) {
@@ -77,7 +76,7 @@ struct Direct {
     const double pm = (pa + pb) * 0.5;
     OvGePoint3d m;
     if (depth < 64 && at(pm, m) == kOvOk) {
-      bool split = deviation(a, m, b) > limit;
+      bool split = deviates(a, m, b);
       if (!split) {
         const double chord = a.distanceTo(b);
         for (const double pt : {pa + (pb - pa) / 3, pa + 2 * (pb - pa) / 3}) {
@@ -135,15 +134,15 @@ void report(const char* what, std::vector<double> ratios) {
               ratios.back());
 }
 
-// Seconds for the arc cosines and sines that the halving took, replayed on its own values.
-double transcendentalSeconds(const Counts& counts) {
-  double sum = 0;
+// Seconds for the middle tests that the halving made, replayed on its own points.
+double middleSeconds(const Counts& counts) {
+  std::size_t splits = 0;
   const auto begin = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < counts.cosines.size(); ++i)
-    sum += counts.sides[i] * std::sin(std::acos(counts.cosines[i]));
+  for (const Counts::Middle& t : counts.middles)
+    splits += vext::middleDeviationAbove(t.a, t.m, t.b, t.limit);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  volatile double kept = sum;  // so that the loop is not left out
+  volatile std::size_t kept = splits;  // so that the loop is not left out
   (void)kept;
   return seconds;
 }
@@ -238,17 +237,17 @@ int main() {
           count);
       direct.push_back(secondsOf([&] { Direct::points(*curves[c], tolerance); }, calls) / count);
       theirs.push_back(scipy.ask(request) / count);
-      floors.push_back(transcendentalSeconds(made) / count);
+      floors.push_back(middleSeconds(made) / count);
       evaluations.push_back(evaluationSeconds(*curves[c], made) / count);
     }
     std::printf("%s: %zu points, %.3g points per second (median)\n", names[c], n,
                 1 / medianOf(ours));
     std::printf(
-        "  per kept point: %.2f curve evaluations, %.2f arc cosines and as many sines;\n"
-        "  ns a point (medians): ours %.0f, the C++ halving %.0f, scipy %.0f, the arc\n"
-        "  cosines and sines alone %.0f, the curve evaluations alone %.0f\n",
+        "  per kept point: %.2f curve evaluations, %.2f middle tests;\n"
+        "  ns a point (medians): ours %.0f, the C++ halving %.0f, scipy %.0f, the middle\n"
+        "  tests alone %.0f, the curve evaluations alone %.0f\n",
         static_cast<double>(made.evaluations) / count,
-        static_cast<double>(made.cosines.size()) / count, medianOf(ours) * 1e9,
+        static_cast<double>(made.middles.size()) / count, medianOf(ours) * 1e9,
         medianOf(direct) * 1e9, medianOf(theirs) * 1e9, medianOf(floors) * 1e9,
         medianOf(evaluations) * 1e9);
     std::printf("  %-44s %6s %6s %6s\n", "time per point, ours / theirs", "min", "median", "max");

@@ -35,6 +35,27 @@ double middleDeviation(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoi
   return e * std::sin(std::acos((f * f + e * e - g * g) / (2 * e * f)));
 }
 
+bool middleDeviationAbove(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b,
+                          double limit) noexcept {
+  const double e = a.distanceTo(m);
+  const double f = a.distanceTo(b);
+  const double g = m.distanceTo(b);
+  if (f == 0) return e > limit;
+  const double c = (f * f + e * e - g * g) / (2 * e * f);
+  // From 0 up to 1 the arc cosine lies within a quarter turn, where its error grows the
+  // sine's by at most pi/2, and (1 - c)(1 + c) is at least 2^-53, so its root is exact to
+  // an ulp. A product that leaves the normal range rounds more coarsely, so it goes the
+  // long way; so do cosines below 0, above 1 and not a number.
+  if (c >= 0 && c < 1) {
+    const double root = e * std::sqrt((1 - c) * (1 + c));
+    if (root >= 1e-290) {
+      if (root * (1 - kRootMargin) > limit) return true;
+      if (root * (1 + kRootMargin) < limit) return false;
+    }
+  }
+  return e * std::sin(std::acos(c)) > limit;
+}
+
 double curveSize(const OvDbCurve& curve, double startParam, double endParam) noexcept {
   double lo[3] = {INFINITY, INFINITY, INFINITY};
   double hi[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -63,7 +84,7 @@ void Subdivision::run(resbuf* a, double pa, resbuf* b, double pb, int depth) noe
   const OvGePoint3d pointA = pointOf(a), pointB = pointOf(b);
   const double limit = std::fmax(tolerance, floor);
   // A deviation that is not a number compares false and never splits.
-  bool split = middleDeviation(pointA, m, pointB) > limit;
+  bool split = middleDeviationAbove(pointA, m, pointB, limit);
   if (!split) {
     const double chord = pointA.distanceTo(pointB);
     const double thirdsLimit = std::fmax(limit, kThirdsFloor * chord);

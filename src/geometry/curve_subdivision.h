@@ -44,4 +44,13 @@ struct Subdivision {
 // A and B coincide. Not a number when the arc cosine has no value.
 double middleDeviation(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b) noexcept;
 
+// Whether middleDeviation(a, m, b) > limit: always the same answer, but mostly found
+// without the arc cosine and the sine, which are most of a test's time. For a cosine c from
+// 0 up to 1, sin(acos(c)) is the root of (1 - c)(1 + c), and the two ways of working it out
+// agree to within a few units in the last place. Only a root within kRootMargin of the
+// limit is worked out the long way, so the margin covers those units many times over.
+bool middleDeviationAbove(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b,
+                          double limit) noexcept;
+inline constexpr double kRootMargin = 1e-12;
+
 }  // namespace vext
