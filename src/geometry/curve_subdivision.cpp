@@ -40,20 +40,21 @@ bool middleDeviationAbove(const OvGePoint3d& a, const OvGePoint3d& m, const OvGe
   const double e = a.distanceTo(m);
   const double f = a.distanceTo(b);
   const double g = m.distanceTo(b);
-  if (f == 0) return e > limit;
-  const double c = (f * f + e * e - g * g) / (2 * e * f);
   // From 0 up to 1 the arc cosine lies within a quarter turn, where its error grows the
   // sine's by at most pi/2, and (1 - c)(1 + c) is at least 2^-53, so its root is exact to
   // an ulp. A product that leaves the normal range rounds more coarsely, so it goes the
-  // long way; so do cosines below 0, above 1 and not a number.
-  if (c >= 0 && c < 1) {
-    const double root = e * std::sqrt((1 - c) * (1 + c));
-    if (root >= 1e-290) {
-      if (root * (1 - kRootMargin) > limit) return true;
-      if (root * (1 + kRootMargin) < limit) return false;
+  // long way; so do coinciding ends and cosines below 0, above 1 and not a number.
+  if (f != 0) {
+    const double c = (f * f + e * e - g * g) / (2 * e * f);
+    if (c >= 0 && c < 1) {
+      const double root = e * std::sqrt((1 - c) * (1 + c));
+      if (root >= 1e-290) {
+        if (root * (1 - kRootMargin) > limit) return true;
+        if (root * (1 + kRootMargin) < limit) return false;
+      }
     }
   }
-  return e * std::sin(std::acos(c)) > limit;
+  return middleDeviation(a, m, b) > limit;
 }
 
 double curveSize(const OvDbCurve& curve, double startParam, double endParam) noexcept {
