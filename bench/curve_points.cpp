@@ -42,11 +42,11 @@ constexpr int kRounds = 15;
 struct Counts {
   struct Middle {
     OvGePoint3d a, m, b;
-    double limit;
   };
   std::size_t evaluations = 0;
   std::vector<double> params;  // every parameter the curve was asked for
   std::vector<Middle> middles;
+  double limit = 0;  // the one limit of all of them
 };
 
 struct Direct {
@@ -56,7 +56,10 @@ struct Direct {
   Counts* counts = nullptr;
 
   bool deviates(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b) const {
-    if (counts) counts->middles.push_back({a, m, b, limit});
+    if (counts) {
+      counts->middles.push_back({a, m, b});
+      counts->limit = limit;
+    }
     return vext::middleDeviationAbove(a, m, b, limit);
   }
   OvStatus at(double param, OvGePoint3d& p) const {
@@ -139,7 +142,7 @@ double middleSeconds(const Counts& counts) {
   std::size_t splits = 0;
   const auto begin = std::chrono::steady_clock::now();
   for (const Counts::Middle& t : counts.middles)
-    splits += vext::middleDeviationAbove(t.a, t.m, t.b, t.limit);
+    splits += vext::middleDeviationAbove(t.a, t.m, t.b, counts.limit);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   volatile std::size_t kept = splits;  // so that the loop is not left out

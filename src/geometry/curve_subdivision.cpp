@@ -25,14 +25,16 @@ double offLine(const OvGePoint3d& a, const OvGePoint3d& b, double chord,
   return ab.crossProduct(ap).length() / chord;
 }
 
+// The deviation from the three sides |AM|, |AB| and |MB|.
+double deviationOfSides(double e, double f, double g) noexcept {
+  if (f == 0) return e;
+  return e * std::sin(std::acos((f * f + e * e - g * g) / (2 * e * f)));
+}
+
 }  // namespace
 
 double middleDeviation(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b) noexcept {
-  const double e = a.distanceTo(m);
-  const double f = a.distanceTo(b);
-  const double g = m.distanceTo(b);
-  if (f == 0) return e;
-  return e * std::sin(std::acos((f * f + e * e - g * g) / (2 * e * f)));
+  return deviationOfSides(a.distanceTo(m), a.distanceTo(b), m.distanceTo(b));
 }
 
 bool middleDeviationAbove(const OvGePoint3d& a, const OvGePoint3d& m, const OvGePoint3d& b,
@@ -54,7 +56,7 @@ bool middleDeviationAbove(const OvGePoint3d& a, const OvGePoint3d& m, const OvGe
       }
     }
   }
-  return middleDeviation(a, m, b) > limit;
+  return deviationOfSides(e, f, g) > limit;
 }
 
 double curveSize(const OvDbCurve& curve, double startParam, double endParam) noexcept {
